@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The start-up sequence and the process-wide set-up steps it is made of.
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+
+namespace veridane {
+
+class AppConfig;
+class BibleDatabase;
+class MainWindow;
+class SplashScreen;
+
+// What start-up builds and keeps for the life of the process. Declaration order matters: the
+// main window refers to the database and the configuration, so it is destroyed first.
+struct AppSession
+{
+    std::unique_ptr<AppConfig> config;
+    std::unique_ptr<BibleDatabase> database;
+    std::unique_ptr<MainWindow> main_window;
+    QPointer<SplashScreen> splash;
+    ~AppSession();
+};
+
+struct StartupLocations
+{
+    QString database_path;
+    QString data_dir;
+    QString icon_path;
+    static StartupLocations defaults();
+};
+
+// Steps before the application object: AppUserModelID, working folder, logging rules.
+void prepare_process();
+// Style, font, translations (returns how many translators loaded), font substitutions.
+int configure_application(QApplication &app);
+// Maps the Windows family names that settings use to CJK families installed here. No font
+// database query: substitutions are resolved only when a font is matched.
+void install_font_substitutions();
+QIcon load_app_icon(const QString &path);
+
+// Splash, configuration, database, main window, shortcuts, deferred mounting.
+// Throws veridane::Error when the scripture database is unusable; the splash is closed then.
+std::unique_ptr<AppSession> start_session(const StartupLocations &locations);
+
+int run_application(int argc, char *argv[]);
+
+} // namespace veridane
