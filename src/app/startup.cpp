@@ -46,7 +46,10 @@ void install_font_substitutions()
 {
 #ifndef Q_OS_WIN
     const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                          QStringLiteral("WenQuanYi Micro Hei")};
+                          QStringLiteral("WenQuanYi Micro Hei"),
+                          // Rare characters outside the Basic Multilingual Plane (e.g. 𫈟) appear in
+                          // a few verses; this family covers them where the others do not.
+                          QStringLiteral("BabelStone Han")};
     for (const QString &family : {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
                                   QStringLiteral("微软雅黑")})
         QFont::insertSubstitutions(family, cjk);

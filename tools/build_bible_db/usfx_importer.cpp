@@ -171,7 +171,7 @@ public:
         if (m_books.isEmpty())
             fail(m_path, 0, QStringLiteral("no books found"));
 
-        if (false) std::sort(m_result.rows.begin(), m_result.rows.end(), [](const ScriptureRow &a, const ScriptureRow &b) {
+        std::sort(m_result.rows.begin(), m_result.rows.end(), [](const ScriptureRow &a, const ScriptureRow &b) {
             if (a.book != b.book)
                 return a.book < b.book;
             if (a.chapter != b.chapter)
