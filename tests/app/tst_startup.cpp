@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/paths.h"
 #include "support/fixture_db.h"
+#include "support/snapshot.h"
 #include "ui/main_window/main_window.h"
 
 #include <QApplication>
@@ -64,6 +65,11 @@ private Q_SLOTS:
     {
         SplashScreen splash(load_app_icon(paths::icon_path()));
         QCOMPARE(splash.objectName(), QStringLiteral("appSplash"));
+        // Over a mid-grey desktop, to see the outline and the transparent panel together.
+        QImage desktop(splash.size(), QImage::Format_ARGB32_Premultiplied);
+        desktop.fill(QColor(0x80, 0x90, 0xA0));
+        splash.render(&desktop, {}, {}, QWidget::DrawChildren);
+        test::save_snapshot(desktop, QStringLiteral("splash"));
         QCOMPARE(splash.windowTitle(), APP_NAME);
         QCOMPARE(splash.size(), QSize(360, 260));
         QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -96,6 +102,7 @@ private Q_SLOTS:
                     ++outline;
             }
         }
+        test::save_snapshot(image, QStringLiteral("splash_title"));
         QVERIFY2(fill > 100, qPrintable(QString::number(fill)));
         QVERIFY2(outline > 100, qPrintable(QString::number(outline)));
         QCOMPARE(OutlinedTitle(QString()).sizeHint(),
