@@ -1,0 +1,216 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/display/preview_host.h"
+
+#include "ui/display/scripture_display.h"
+#include "ui/display/scripture_render.h"
+#include "ui/themes/theme_tokens.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veridane {
+
+namespace {
+
+const QColor LIGHT_HINT(0xE8, 0xED, 0xF5);
+const QColor DARK_HINT(0x33, 0x41, 0x55);
+
+} // namespace
+
+PreviewHost::PreviewHost(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("previewHost"));
+    // A plain QWidget paints its style-sheet background only with this attribute.
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_scene = new QGraphicsScene(this);
+    m_view = new QGraphicsView(m_scene, this);
+    m_view->setObjectName(QStringLiteral("previewView"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setAlignment(Qt::AlignCenter);
+    m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setTransformationAnchor(QGraphicsView::AnchorViewCenter);
+    m_view->setResizeAnchor(QGraphicsView::AnchorViewCenter);
+    m_view->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
+    m_view->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    m_view->viewport()->setAutoFillBackground(true);
+    layout->addWidget(m_view);
+
+    // The proxy owns the display; the scene owns the proxy.
+    m_display = new ScriptureDisplay();
+    m_proxy = m_scene->addWidget(m_display);
+
+    m_hint = new QLabel(QStringLiteral("输入卷章或点左侧书卷\n按 Enter 快速定位 · Ctrl+F 全文搜索"), this);
+    m_hint->setObjectName(QStringLiteral("previewEmptyHint"));
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
+    m_hint->setVisible(!m_has_content);
+
+    _apply_colours();
+}
+
+void PreviewHost::set_empty(bool empty)
+{
+    m_has_content = !empty;
+    m_hint->setVisible(empty);
+    if (empty) {
+        _cover_with_hint();
+        m_hint->raise();
+    }
+}
+
+void PreviewHost::set_content_background(const QColor &colour)
+{
+    m_content_background = colour.isValid() ? colour : QColor(0x00, 0x00, 0x00);
+    _apply_colours();
+    m_display->update();
+}
+
+void PreviewHost::apply_theme(const QVariantMap &tokens)
+{
+    m_canvas_color = theme_color(tokens, QStringLiteral("canvas"), QColor(0x0B, 0x0E, 0x14));
+    m_stage_matte = theme_color(tokens, QStringLiteral("stage_matte"),
+                                theme_color(tokens, QStringLiteral("surface_sunken"), QColor(0x12, 0x16, 0x1E)));
+    _apply_colours();
+}
+
+void PreviewHost::apply_theme(const QString &name)
+{
+    apply_theme(theme_tokens(name));
+}
+
+void PreviewHost::set_stage_size(double width, double height)
+{
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return;
+    const QSize stage(int(std::clamp<qint64>(round_half_even(width), 1, 1 << 20)),
+                      int(std::clamp<qint64>(round_half_even(height), 1, 1 << 20)));
+    if (m_stage == stage) {
+        m_display->set_stage_size(stage.width(), stage.height());
+        _apply_colours();
+        return;
+    }
+    m_stage = stage;
+    m_fit_key.clear();
+    m_display->set_stage_size(stage.width(), stage.height());
+    _apply_colours();
+    _fit_view();
+}
+
+QColor PreviewHost::surround_color() const
+{
+    return m_stage ? m_stage_matte : m_content_background;
+}
+
+QColor PreviewHost::hint_text_color() const
+{
+    const QColor reference = m_content_background.isValid() ? m_content_background : surround_color();
+    return reference.lightness() < 140 ? LIGHT_HINT : DARK_HINT;
+}
+
+double PreviewHost::view_scale() const
+{
+    return m_view->transform().m11();
+}
+
+void PreviewHost::_fit_view()
+{
+    const int viewport_w = std::max(1, m_view->viewport()->width());
+    const int viewport_h = std::max(1, m_view->viewport()->height());
+    int w = viewport_w;
+    int h = viewport_h;
+    double scale = 1.0;
+    QVariantList key;
+    if (m_stage) {
+        w = m_stage->width();
+        h = m_stage->height();
+        scale = std::min(double(viewport_w) / w, double(viewport_h) / h);
+        if (scale > 0.0) {
+            // A whole number of pixels wide keeps the stage's edges sharp; never wider than the viewport.
+            const double snapped = double(std::max<qint64>(1, round_half_even(w * scale))) / w;
+            if (snapped <= scale + SNAP_TOLERANCE)
+                scale = snapped;
+        }
+        key = {QStringLiteral("stage"), w, h, viewport_w, viewport_h, std::round(scale * 1e6) / 1e6};
+    } else {
+        key = {QStringLiteral("fill"), viewport_w, viewport_h};
+    }
+
+    if (key == m_fit_key) {
+        _cover_with_hint();
+        if (!m_has_content)
+            m_hint->raise();
+        return;
+    }
+    m_fit_key = key;
+    if (m_display->size() != QSize(w, h)) {
+        if (!m_stage) {
+            m_display->setMinimumSize(0, 0);
+            m_display->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        m_display->setFixedSize(w, h);
+    }
+    m_proxy->resize(w, h);
+    m_scene->setSceneRect(0, 0, w, h);
+    m_view->resetTransform();
+    if (m_stage && scale > 0.0)
+        m_view->scale(scale, scale);
+    m_view->centerOn(m_proxy);
+    _cover_with_hint();
+    if (!m_has_content)
+        m_hint->raise();
+}
+
+void PreviewHost::_cover_with_hint()
+{
+    if (m_hint->geometry() != rect())
+        m_hint->setGeometry(rect());
+}
+
+void PreviewHost::_apply_colours()
+{
+    const QColor surround = surround_color();
+    const QString style = u"QWidget#previewHost { background: " + color_to_text(m_canvas_color)
+                          + u"; }\nQLabel#previewEmptyHint { background: transparent; color: "
+                          + color_to_text(hint_text_color()) + u"; font-size: 15px; padding: 24px; }";
+    if (style != m_style_sheet) {
+        m_style_sheet = style;
+        setStyleSheet(style);
+    }
+    m_view->setBackgroundBrush(surround);
+    m_scene->setBackgroundBrush(surround);
+    QPalette palette = m_view->viewport()->palette();
+    palette.setColor(QPalette::Window, surround);
+    palette.setColor(QPalette::Base, surround);
+    m_view->viewport()->setPalette(palette);
+    m_view->viewport()->update();
+}
+
+void PreviewHost::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _fit_view();
+}
+
+void PreviewHost::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    _fit_view();
+}
+
+} // namespace veridane

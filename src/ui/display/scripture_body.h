@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The text body of the scripture display: a rich-text document painted shifted by a fractional
+// scroll offset, so that scrolling moves in sub-pixel steps without a scroll area.
+
+#include <QWidget>
+
+#include <optional>
+
+class QTextDocument;
+
+namespace veridane {
+
+class ScriptureBody : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScriptureBody(QWidget *parent = nullptr);
+
+    void set_html(const QString &html);
+    void set_pads(int left, int right, int bottom);
+    void set_text_width(double width);
+    // A width the document keeps whatever the widget's own width (the stage's text width); absent
+    // lets resizes and pads refit the text to the widget.
+    void set_fixed_text_width(std::optional<double> width);
+
+    double content_height() const;
+    double view_height() const;
+    double max_scroll() const;
+    double scroll_y() const { return m_scroll_y; }
+    double scroll_fraction() const;
+
+    void set_scroll_y(double value, bool notify = true);
+    void set_scroll_fraction(double fraction);
+    void scroll_by(double delta);
+
+    void set_follow_only(bool on) { m_follow_only = on; }
+    bool follow_only() const { return m_follow_only; }
+    QTextDocument *document() const { return m_document; }
+
+    int left_pad() const { return m_left_pad; }
+    int right_pad() const { return m_right_pad; }
+    int bottom_pad() const { return m_bottom_pad; }
+    double wheel_step() const { return m_wheel_step; }
+    double text_width() const;
+
+Q_SIGNALS:
+    void scroll_changed(double offset);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _refit_text_width();
+    void _clamp_silently();
+
+    QTextDocument *m_document = nullptr;
+    double m_scroll_y = 0.0;
+    int m_left_pad = 0;
+    int m_right_pad = 0;
+    int m_bottom_pad = 0;
+    double m_wheel_step = 48.0;
+    bool m_follow_only = false;
+    std::optional<double> m_fixed_text_width;
+};
+
+} // namespace veridane

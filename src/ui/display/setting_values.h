@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Lenient readers for values that reach the displays from settings records and callers: numbers,
+// booleans and colours may arrive typed or as text, and bad values fall back instead of failing.
+
+#include <QColor>
+#include <QVariant>
+
+#include <optional>
+
+namespace veridane {
+
+// A whole number: integers as they are, finite floating values truncated toward zero, text as a
+// whole decimal number (whitespace and a sign allowed). Anything else is absent.
+std::optional<int> to_whole_number(const QVariant &value);
+// As to_whole_number, but text with a fraction ("32.5") is read too and truncated.
+std::optional<int> to_whole_number_lenient(const QVariant &value);
+// A boolean as is, a number true when not zero, text true for "1", "on", "yes", "true" (trimmed,
+// any case); other values are false.
+bool to_setting_bool(const QVariant &value);
+// A valid colour object as is, text parsed; the fallback when invalid or absent.
+QColor to_setting_color(const QVariant &value, const QColor &fallback);
+
+} // namespace veridane
