@@ -9,7 +9,15 @@
 #include "core/errors.h"
 #include "core/paths.h"
 #include "platform/platform.h"
+#include "ui/display/extension_window.h"
+#include "ui/display/preview_host.h"
+#include "ui/display/scripture_display.h"
+#include "ui/fulltext_search/fulltext_mount.h"
+#include "ui/fulltext_search/scripture_search_widget.h"
 #include "ui/main_window/main_window.h"
+#include "ui/navigation/navigation_panel.h"
+#include "ui/toolbar/tool_bar_widget.h"
+#include "ui/update_prompt/update_prompt.h"
 #include "ui/message_box_critical.h"
 
 #include <QApplication>
@@ -18,6 +26,8 @@
 #include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QTranslator>
 
@@ -87,6 +97,58 @@ QIcon load_app_icon(const QString &path)
     return QFileInfo::exists(path) ? QIcon(path) : QIcon();
 }
 
+void install_application_keys(MainWindow &window)
+{
+    // Home and End work from any window of the program, the projection included, so the
+    // preview's own pair gives way to application-wide ones.
+    ScriptureDisplay *preview = window.scripture_display;
+    preview->home_shortcut()->setEnabled(false);
+    preview->end_shortcut()->setEnabled(false);
+    auto *home = new QShortcut(QKeySequence(Qt::Key_Home), &window);
+    home->setContext(Qt::ApplicationShortcut);
+    QObject::connect(home, &QShortcut::activated, preview, &ScriptureDisplay::_scroll_to_top);
+    auto *end = new QShortcut(QKeySequence(Qt::Key_End), &window);
+    end->setContext(Qt::ApplicationShortcut);
+    QObject::connect(end, &QShortcut::activated, preview, &ScriptureDisplay::_scroll_to_bottom);
+    auto *pause = new QShortcut(QKeySequence(Qt::Key_0), &window);
+    pause->setContext(Qt::WindowShortcut);
+    QObject::connect(pause, &QShortcut::activated, &window, &MainWindow::_toggle_scroll_pause);
+}
+
+void mount_fulltext_search(MainWindow &window)
+{
+    FulltextSearchHost host;
+    MainWindow *w = &window;
+    host.window = w;
+    host.toolbar = w->toolbar;
+    host.search_anchor = w->toolbar->_search_anchor_action();
+    host.main_splitter = w->main_splitter;
+    host.central_widget = w->centralWidget();
+    host.db = &w->db;
+    host.config = &w->config;
+    host.theme = [w] { return w->theme; };
+    host.sermon_editor_visible = [w] { return w->_sermon_editor && w->_sermon_editor->isVisible(); };
+    host.stash_and_hide_sermon_editor = [w] {
+        if (w->_sermon_editor && !QMetaObject::invokeMethod(w->_sermon_editor, "stash_and_hide"))
+            w->_sermon_editor->hide();
+    };
+    host.load_selection = [w](const ScriptureSelection &selection) { w->_load_selection(selection); };
+    host.add_selection_to_history = [w](const ScriptureSelection &selection) {
+        w->nav_panel->add_selection_to_history(selection);
+    };
+    host.sync_from_selection = [w](const ScriptureSelection &selection) { w->nav_panel->sync_from_selection(selection); };
+    host.projection_visible = [w] { return w->extension_window && w->extension_window->isVisible(); };
+    host.show_extension = [w] { w->_show_extension(); };
+    FulltextSearchMount *mount = attach_fulltext_search(host);
+    w->scripture_search_button = mount->scripture_search_button();
+    QObject::connect(mount, &FulltextSearchMount::panel_created, w,
+                     [w](ScriptureSearchWidget *panel) { w->_scripture_search_widget = panel; });
+    QObject::connect(w, &MainWindow::theme_applied, mount, [mount](const QString &theme) {
+        if (ScriptureSearchWidget *panel = mount->panel())
+            panel->apply_theme(theme);
+    });
+}
+
 std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
 {
     auto session = std::make_unique<AppSession>();
@@ -106,17 +168,19 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
         throw;
     }
     session->main_window = std::make_unique<MainWindow>(*session->config, *session->database);
+    MainWindow *window = session->main_window.get();
+    install_application_keys(*window);
+    QObject::connect(window, &MainWindow::quiet_update_check_due, window, [window] { run_update_check(window, true); });
+    QObject::connect(window, &MainWindow::update_check_requested, window, [window] { run_update_check(window, false); });
+    QObject::connect(window, &MainWindow::closing, window, [window] { shutdown_update_threads(window); });
 
     session->main_window->show();
     session->splash->finish(session->main_window.get());
     QCoreApplication::processEvents();
 
-    QTimer::singleShot(0, session->main_window.get(), [] {
-        // The optional panels mount here once their features are built in.
-        if constexpr (ENABLE_SCRIPTURE_SEARCH) {
-        }
-        if constexpr (ENABLE_SERMON) {
-        }
+    QTimer::singleShot(0, window, [window] {
+        if constexpr (ENABLE_SCRIPTURE_SEARCH)
+            mount_fulltext_search(*window);
     });
     return session;
 }

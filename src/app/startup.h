@@ -46,6 +46,10 @@ int configure_application(QApplication &app);
 // database query: substitutions are resolved only when a font is matched.
 void install_font_substitutions();
 QIcon load_app_icon(const QString &path);
+// Home and End for the whole application (the projection window included) and 0 for the pause.
+void install_application_keys(MainWindow &window);
+// The full-text search panel: toolbar button before the search anchor, Ctrl+F, splitter pane.
+void mount_fulltext_search(MainWindow &window);
 
 // Splash, configuration, database, main window, shortcuts, deferred mounting.
 // Throws veridane::Error when the scripture database is unusable; the splash is closed then.

@@ -202,6 +202,7 @@ private Q_SLOTS:
 
     void chinese_translations_load()
     {
+        qApp->setStyleSheet(QString()); // a stylesheet wraps the style and hides its name
         const int loaded = configure_application(*qApp);
         if (loaded == 0)
             QSKIP("Qt's Chinese translations are not installed (qt6-translations-l10n)");

@@ -2,37 +2,173 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The operator's window. It coordinates the panels around the open scripture database and the
-// configuration; both outlive it.
+// The operator's window and the owner of the live state: the current passage and its rows, the
+// display settings, the theme and the projection window. Panels report through signals and this
+// window acts; its operations are split by concern over main_window*.cpp.
+
+#include "core/display_settings.h"
+#include "core/bible_database.h"
+#include "core/scripture_selection.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QSplitter>
+#include <QTimer>
+
+#include <optional>
+
+class QMenu;
+class QScreen;
+class QShortcut;
 
 namespace veridane {
 
 class AppConfig;
-class BibleDatabase;
+class ExtensionWindow;
+class NavigationPanel;
+class PresentationController;
+class PreviewHost;
+class ScriptureDisplay;
+class SearchWidget;
+class SessionBar;
+class ToolBarWidget;
 
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     MainWindow(AppConfig &config, BibleDatabase &database, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
-    AppConfig &config() const { return m_config; }
-    BibleDatabase &database() const { return m_database; }
+    // --- state other parts read (names as the rest of the program uses them) ---
+    BibleDatabase &db;
+    AppConfig &config;
+    DisplaySettings settings;
+    QString theme;
+    std::optional<ScriptureSelection> current_selection;
+    std::optional<QString> current_book;
+    int current_chapter = 1;
+    int current_start = 1;
+    int current_end = 1;
+    QList<VerseRow> verses;
+    QPointer<ExtensionWindow> extension_window;
+    PresentationController *sermon_controller = nullptr;
+    NavigationPanel *nav_panel = nullptr;
+    PreviewHost *preview_host = nullptr;
+    ScriptureDisplay *scripture_display = nullptr;
+    ToolBarWidget *toolbar = nullptr;
+    SessionBar *session_bar = nullptr;
+    QLabel *status_label = nullptr;
+    QSplitter *main_splitter = nullptr;
+    QPointer<SearchWidget> search_widget;
+    // Mounted after start-up; absent until then.
+    QPointer<QWidget> _scripture_search_widget;
+    QPointer<QWidget> scripture_search_button;
+    QPointer<QWidget> _sermon_editor;
+
+    QString _projection_channel = QStringLiteral("scripture");
+    int _channel_gen = 0;
+    bool _keep_editor_after_stop = true;
+
+    // --- passage loading (main_window.cpp) ---
+    void _load_selection(const ScriptureSelection &selection, bool reset_scroll = true,
+                         std::optional<double> restore_scroll_y = std::nullopt);
+    // A ScriptureSelection, a four-value list or a history mapping; absent for anything else.
+    static std::optional<ScriptureSelection> to_selection(const QVariant &value);
+    void _update_status();
+    void set_status_text(const QString &text);
+    QString status_text() const;
+    void _clear_display();
+    void _apply_settings(const DisplaySettings &changes);
+    void _on_settings_changed(const DisplaySettings &changes);
+    void _on_verse_segmentation_changed(bool enabled);
+    void _on_theme_changed(const QString &name);
+    void _show_search();
+    void _close_search();
     bool deferred_step_done() const { return m_deferred_done; }
+
+    // --- output screens and scroll mirroring (main_window_screens.cpp) ---
+    void _toggle_extension();
+    bool _show_extension(bool allow_single_screen = false, std::optional<QString> preferred_name = std::nullopt);
+    bool ensure_extension_visible(bool allow_single_screen = false);
+    void _close_extension();
+    void _fill_extend_screen_menu(QMenu *menu);
+    void _on_extend_screen_picked(const QString &name);
+    void _toggle_extension_topmost(bool on);
+    void _set_extension_scroll_sync(bool on);
+    void _sync_extension_scroll(std::optional<int> value = std::nullopt);
+    std::optional<QString> remembered_screen_name() const { return m_remembered_screen; }
+    QTimer *scroll_sync_timer() { return &m_sync_timer; }
+    static QList<QScreen *> output_screens();
+
+    // --- keyboard (main_window_keys.cpp) ---
+    void _toggle_scroll_pause();
+    void _step_next_verse();
+    void _step_prev_verse();
+    void _step_extend_start();
+    void _step_shrink_start();
+    bool _text_field_has_focus() const;
+    void _apply_shortcut_enabling();
+    const QList<QShortcut *> &scripture_shortcuts() const { return m_scripture_shortcuts; }
+    const QList<QShortcut *> &presenter_shortcuts() const { return m_presenter_shortcuts; }
+
+    // --- sermon session (main_window_session.cpp) ---
+    bool sermon_session_active() const;
+    void show_scripture_channel(bool ensure_extension = true);
+    void show_sermon_channel();
+    void stop_sermon_presentation();
+    void _presenter_next();
+    void _presenter_prev();
+    void _update_session_chrome(bool sync_editor = true);
+    void _update_mode_badge();
+
+Q_SIGNALS:
+    // The theme changed; mounted panels restyle themselves.
+    void theme_applied(const QString &theme);
+    // The toolbar's or the help's "检查更新".
+    void update_check_requested();
+    // 4000 ms after the window came up: time for the quiet update check.
+    void quiet_update_check_due();
+    // Closing was accepted; background work must stop now (the updater's threads).
+    void closing();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void _build_central();
+    void _build_toolbar();
+    void _build_shortcuts();
+    void _build_presenter_shortcuts();
     void _run_deferred_step();
+    void _on_search_triggered(const ScriptureSelection &selection);
+    void _on_book_selected(const QString &book, int chapter);
+    void _on_range_selected(const ScriptureSelection &selection);
+    void _on_history_opened(const ScriptureSelection &selection);
+    void _on_scroll_speed_changed(int speed);
 
-    AppConfig &m_config;
-    BibleDatabase &m_database;
-    QLabel *m_summary = nullptr;
+    void _remember_screen(const QString &name);
+    void _place_extension_on_screen(QScreen *target, bool single);
+    void _reassert_geometry(QScreen *target, bool single, bool soft);
+    void _native_place(QScreen *target, bool single);
+    void _on_screen_removed(QScreen *screen);
+    void _fit_preview();
+
+    bool _handle_enter_key();
+    bool _handle_escape_key();
+    void _replace_selection_keeping_text(const ScriptureSelection &selection);
+    std::pair<int, int> _unit_containing(int verse) const;
+
+    int m_last_speed = 3;
+    std::optional<QString> m_remembered_screen;
+    bool m_sync_guard = false;
     bool m_deferred_done = false;
+    bool m_event_filter_installed = false;
+    QTimer m_sync_timer;
+    QList<QShortcut *> m_scripture_shortcuts;
+    QList<QShortcut *> m_presenter_shortcuts;
 };
 
 } // namespace veridane

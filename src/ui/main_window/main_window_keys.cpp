@@ -1,0 +1,288 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The operator's keyboard: the key table and its text-field guard, the application-wide Enter
+// and Escape filter, auto-scroll keys, and stepping the passage by logical verse.
+#include "ui/main_window/main_window.h"
+
+#include "ui/display/extension_window.h"
+#include "ui/display/scripture_body.h"
+#include "ui/display/scripture_display.h"
+#include "ui/navigation/navigation_panel.h"
+#include "ui/quick_search/search_widget.h"
+#include "ui/sermon/player/presentation_controller.h"
+#include "ui/toolbar/tool_bar_widget.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTextEdit>
+
+namespace veridane {
+
+namespace {
+
+// The group that the presenter's keys replace while a sermon is on the projection.
+const QStringList SWITCHED_KEYS{QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"),
+                                QStringLiteral("Down"), QStringLiteral("Space"), QStringLiteral("Ctrl+Left"),
+                                QStringLiteral("Ctrl+Right")};
+
+} // namespace
+
+bool MainWindow::_text_field_has_focus() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus
+        && (qobject_cast<QAbstractSpinBox *>(focus) || qobject_cast<QLineEdit *>(focus)
+            || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)
+            || qobject_cast<QAbstractItemView *>(focus)))
+        return true;
+    if (_sermon_editor && _sermon_editor->isVisible()) {
+        bool in_text = false;
+        QMetaObject::invokeMethod(_sermon_editor, "_focus_is_text_field", Q_RETURN_ARG(bool, in_text));
+        return in_text;
+    }
+    return false;
+}
+
+void MainWindow::_build_shortcuts()
+{
+    const auto add = [this](const QKeySequence &key, bool guarded, std::function<void()> action) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, [this, guarded, action = std::move(action)] {
+            if (guarded && _text_field_has_focus())
+                return;
+            action();
+        });
+        m_scripture_shortcuts.append(shortcut);
+    };
+    add(QKeySequence(Qt::Key_F12), false, [this] { _toggle_extension(); });
+    add(QKeySequence(Qt::Key_F1), false, [this] { toolbar->_open_help(); });
+    add(QKeySequence(Qt::Key_Right), true, [this] { _step_next_verse(); });
+    add(QKeySequence(Qt::Key_Left), true, [this] { _step_prev_verse(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Left), true, [this] { _step_extend_start(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Right), true, [this] { _step_shrink_start(); });
+    add(QKeySequence(Qt::Key_Up), true, [this] { scripture_display->scroll_by(-30); });
+    add(QKeySequence(Qt::Key_Down), true, [this] { scripture_display->scroll_by(30); });
+    add(QKeySequence(Qt::Key_Space), true, [this] { _toggle_scroll_pause(); });
+    for (int digit = 1; digit <= 9; ++digit)
+        add(QKeySequence(Qt::Key_0 + digit), true, [this, digit] { toolbar->_set_speed(digit); });
+    _apply_shortcut_enabling();
+}
+
+void MainWindow::_build_presenter_shortcuts()
+{
+    const auto add = [this](const QKeySequence &key, std::function<void()> action) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, [this, action = std::move(action)] {
+            if (!_text_field_has_focus())
+                action();
+        });
+        m_presenter_shortcuts.append(shortcut);
+    };
+    add(QKeySequence(Qt::Key_Space), [this] { _presenter_next(); });
+    add(QKeySequence(Qt::Key_Right), [this] { _presenter_next(); });
+    add(QKeySequence(Qt::Key_Left), [this] { _presenter_prev(); });
+}
+
+void MainWindow::_apply_shortcut_enabling()
+{
+    bool editor_presenting = false;
+    if (_sermon_editor)
+        editor_presenting = _sermon_editor->property("_presenting").toBool();
+    const bool running = sermon_controller->active || editor_presenting;
+    const bool sermon_on_air = running && _projection_channel == u"sermon";
+    const bool editor_serves = sermon_on_air && editor_presenting && _sermon_editor && _sermon_editor->isVisible();
+    for (QShortcut *shortcut : std::as_const(m_scripture_shortcuts)) {
+        if (SWITCHED_KEYS.contains(shortcut->key().toString()))
+            shortcut->setEnabled(!sermon_on_air);
+    }
+    for (QShortcut *shortcut : std::as_const(m_presenter_shortcuts))
+        shortcut->setEnabled(sermon_on_air && !editor_serves);
+}
+
+void MainWindow::_toggle_scroll_pause()
+{
+    const int speed = toolbar->current_speed();
+    if (speed > 0) {
+        m_last_speed = speed;
+        toolbar->_set_speed(0);
+    } else {
+        toolbar->_set_speed(m_last_speed);
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget())
+        return QMainWindow::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return _handle_enter_key();
+    if (key == Qt::Key_Escape)
+        return _handle_escape_key();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::_handle_enter_key()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (popup && popup != search_widget)
+        return false;
+    if ((popup && popup == search_widget) || (search_widget && search_widget->isVisible())) {
+        _show_search();
+        return true;
+    }
+    if (_text_field_has_focus())
+        return false;
+    _show_search();
+    return true;
+}
+
+bool MainWindow::_handle_escape_key()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (popup && popup != search_widget)
+        return false;
+    if (search_widget && search_widget->isVisible()) {
+        _close_search();
+        return true;
+    }
+    if (extension_window && QApplication::activeWindow() == extension_window)
+        return false;
+    if (_sermon_editor && _sermon_editor->isVisible()) {
+        bool consumed = false;
+        QMetaObject::invokeMethod(_sermon_editor, "consume_escape", Q_RETURN_ARG(bool, consumed));
+        if (consumed)
+            return true;
+    }
+    if (sermon_session_active())
+        stop_sermon_presentation();
+    else
+        _close_extension();
+    return true;
+}
+
+std::pair<int, int> MainWindow::_unit_containing(int verse) const
+{
+    const QString label = db.get_verse_display_info(*current_book, current_chapter, verse).first.trimmed();
+    const qsizetype dash = label.indexOf(u'-');
+    bool ok_a = false;
+    bool ok_b = false;
+    if (dash > 0) {
+        const int a = label.left(dash).toInt(&ok_a);
+        const int b = label.mid(dash + 1).toInt(&ok_b);
+        if (ok_a && ok_b)
+            return {a, b};
+    }
+    const int n = label.toInt(&ok_a);
+    if (ok_a)
+        return {n, n};
+    return {verse, verse};
+}
+
+// The four steps act on one span with rows shown; each returns the new range or nothing.
+void MainWindow::_step_next_verse()
+{
+    if (!current_selection || verses.isEmpty())
+        return;
+    if (!current_selection->is_simple()) {
+        set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
+        return;
+    }
+    const VerseSpan span = current_selection->spans().first();
+    const int end = _unit_containing(span.end()).second;
+    if (end + 1 > db.get_verse_count(current_selection->book(), span.chapter()))
+        return;
+    const int next_start = _unit_containing(end + 1).first;
+    _replace_selection_keeping_text(
+        ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), span.start(), next_start));
+}
+
+void MainWindow::_step_prev_verse()
+{
+    if (!current_selection || verses.isEmpty())
+        return;
+    if (!current_selection->is_simple()) {
+        set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
+        return;
+    }
+    const VerseSpan span = current_selection->spans().first();
+    const auto [s, e] = _unit_containing(span.end());
+    Q_UNUSED(e);
+    if (s > span.start()) {
+        const int new_end = _unit_containing(s - 1).second;
+        if (new_end < span.start())
+            return;
+        _replace_selection_keeping_text(
+            ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), span.start(), new_end));
+        return;
+    }
+    if (s - 1 < 1)
+        return;
+    const auto [ps, pe] = _unit_containing(s - 1);
+    _replace_selection_keeping_text(ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), ps, pe));
+}
+
+void MainWindow::_step_extend_start()
+{
+    if (!current_selection || verses.isEmpty())
+        return;
+    if (!current_selection->is_simple()) {
+        set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
+        return;
+    }
+    const VerseSpan span = current_selection->spans().first();
+    const int s = _unit_containing(span.start()).first;
+    if (s - 1 < 1)
+        return;
+    const int new_start = _unit_containing(s - 1).first;
+    _replace_selection_keeping_text(
+        ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), new_start, span.end()));
+}
+
+void MainWindow::_step_shrink_start()
+{
+    if (!current_selection || verses.isEmpty())
+        return;
+    if (!current_selection->is_simple()) {
+        set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
+        return;
+    }
+    const VerseSpan span = current_selection->spans().first();
+    const int e = _unit_containing(span.start()).second;
+    if (e >= span.end())
+        return;
+    const int new_start = _unit_containing(e + 1).first;
+    if (new_start > span.end())
+        return;
+    _replace_selection_keeping_text(
+        ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), new_start, span.end()));
+}
+
+void MainWindow::_replace_selection_keeping_text(const ScriptureSelection &selection)
+{
+    const double offset = scripture_display->text_display()->scroll_y();
+    const std::optional<ScriptureSelection> old = current_selection;
+    _load_selection(selection, false, offset);
+    if (old && current_selection) {
+        QList<ScriptureSelection> &history = nav_panel->history();
+        const qsizetype index = history.indexOf(*old);
+        if (index >= 0) {
+            history[index] = *current_selection;
+            nav_panel->_update_history_list(int(index));
+            Q_EMIT nav_panel->history_changed(nav_panel->get_history());
+        }
+    }
+    if (current_selection)
+        nav_panel->sync_from_selection(*current_selection);
+}
+
+} // namespace veridane
