@@ -201,7 +201,7 @@ private Q_SLOTS:
         } catch (const Error &error) {
             QVERIFY2(error.message().startsWith(message_start), qPrintable(error.message()));
             if (kind == u"missing")
-                QCOMPARE(error.message(), u"找不到圣经库：" + path);
+                QCOMPARE(error.message(), QString(u"找不到圣经库：" + path));
         }
     }
 

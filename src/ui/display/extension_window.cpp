@@ -84,6 +84,8 @@ ExtensionWindow::ExtensionWindow(bool stay_on_top, QWidget *parent)
     m_cover_animation->setEasingCurve(QEasingCurve::InOutQuad);
 
     connect(m_slide_stage, &SlideStage::page_step_requested, this, &ExtensionWindow::_on_page_step);
+    // Showing the projection must not take the keyboard from the operator's window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 Qt::WindowFlags ExtensionWindow::_window_flags() const

@@ -94,6 +94,7 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     m_sync_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_sync_timer, &QTimer::timeout, this, [this] { _sync_extension_scroll(); });
     connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::_on_screen_removed);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::_on_focus_window_changed);
 }
 
 MainWindow::~MainWindow()

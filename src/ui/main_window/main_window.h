@@ -10,17 +10,20 @@
 #include "core/bible_database.h"
 #include "core/scripture_selection.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
 class QMenu;
 class QScreen;
 class QShortcut;
+
 
 namespace veridane {
 
@@ -154,6 +157,7 @@ private:
     void _reassert_geometry(QScreen *target, bool single, bool soft);
     void _native_place(QScreen *target, bool single);
     void _on_screen_removed(QScreen *screen);
+    void _on_focus_window_changed(QWindow *focus);
     void _fit_preview();
 
     bool _handle_enter_key();
@@ -167,6 +171,7 @@ private:
     bool m_deferred_done = false;
     bool m_event_filter_installed = false;
     QTimer m_sync_timer;
+    QElapsedTimer m_keep_keyboard_until; // started when the projection is shown over the operator's window
     QList<QShortcut *> m_scripture_shortcuts;
     QList<QShortcut *> m_presenter_shortcuts;
 };

@@ -15,6 +15,7 @@
 #include "ui/toolbar/tool_bar_widget.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -220,6 +221,7 @@ void MainWindow::_place_extension_on_screen(QScreen *target, bool single)
     ExtensionWindow *window = extension_window;
     const QRect geometry = single ? target->availableGeometry() : target->geometry();
     const bool first_show = !window->isVisible();
+    const bool operator_window_active = isActiveWindow();
     // A window that is not yet where it belongs must not flash on the wrong screen.
     if (first_show)
         window->setWindowOpacity(0.0);
@@ -236,6 +238,13 @@ void MainWindow::_place_extension_on_screen(QScreen *target, bool single)
         window->showFullScreen();
     _native_place(target, single);
     _fit_preview();
+    // Some window systems activate a new window regardless of what it asks for; the keyboard
+    // belongs to the operator's window, so take it back for a moment after showing.
+    if (operator_window_active) {
+        m_keep_keyboard_until.start();
+        if (!isActiveWindow())
+            activateWindow();
+    }
 
     QPointer<QScreen> target_guard(target);
     QTimer::singleShot(0, window, [this, window, target_guard, single, first_show] {
@@ -359,6 +368,14 @@ void MainWindow::_on_screen_removed(QScreen *screen)
         _place_extension_on_screen(target, false);
         set_status_text(QStringLiteral("找不到上次屏幕，已改投扩展屏 %1。").arg(position_of(outputs, target)));
     });
+}
+
+void MainWindow::_on_focus_window_changed(QWindow *focus)
+{
+    if (!extension_window || !focus || focus != extension_window->windowHandle())
+        return;
+    if (m_keep_keyboard_until.isValid() && m_keep_keyboard_until.elapsed() < 1000)
+        activateWindow();
 }
 
 void MainWindow::_set_extension_scroll_sync(bool on)
