@@ -37,7 +37,7 @@ inline Result measure(const char *name, int runs, const std::function<void()> &s
     }
     std::sort(times.begin(), times.end());
     Result result{times[times.size() / 2], times.front(), times[std::min(times.size() - 1, times.size() * 9 / 10)]};
-    std::printf("%-48s median %8.3f ms  min %8.3f  p90 %8.3f  (n=%d)%s\n", name, result.median_ms, result.min_ms,
+    std::printf("%-48s median %9.4f ms  min %9.4f  p90 %9.4f  (n=%d)%s\n", name, result.median_ms, result.min_ms,
                 result.p90_ms, runs,
                 budget_ms <= 0 ? "" : (result.median_ms <= budget_ms ? "  within budget" : "  OVER BUDGET"));
     std::fflush(stdout);
