@@ -33,21 +33,6 @@ using namespace veridane;
 
 namespace {
 
-QString database_path(int argc, char **argv, QTemporaryDir &scratch)
-{
-    if (argc > 1)
-        return QString::fromLocal8Bit(argv[1]);
-    const QString bundled = QDir(QStringLiteral(VERIDANE_SOURCE_ROOT)).filePath(QStringLiteral("resources/和合本.db"));
-    if (QFileInfo::exists(bundled))
-        return bundled;
-    const QString usfx = QDir(QStringLiteral(VERIDANE_SHARED_DIR)).filePath(QStringLiteral("data/cuv-simplified.usfx.xml"));
-    if (!QFileInfo::exists(usfx) || !scratch.isValid())
-        return {};
-    const QString built = QDir(scratch.path()).filePath(QStringLiteral("和合本.db"));
-    tools::build_bible_database(usfx, built);
-    return built;
-}
-
 QList<VerseRow> psalm_119_rows(const QString &path, const ScriptureSelection &selection)
 {
     if (!path.isEmpty()) {
@@ -117,7 +102,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir scratch;
     const ScriptureSelection selection = ScriptureSelection::single_chapter(QStringLiteral("诗篇"), 119, 1, 176);
-    const QList<VerseRow> rows = psalm_119_rows(database_path(argc, argv, scratch), selection);
+    const QList<VerseRow> rows = psalm_119_rows(bench::full_database_path(argc, argv, scratch), selection);
 
     ScriptureDisplay display;
     display.set_stage_size(1920, 1080);

@@ -83,11 +83,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString path = paths::database_path();
-    if (!QFileInfo::exists(path)) {
-        path = dir.filePath(QStringLiteral("和合本.db"));
-        tools::build_bible_database(QStringLiteral(VERIDANE_SHARED_DIR "/data/cuv-simplified.usfx.xml"), path);
-    }
+    const QString path = bench::full_database_path(argc, argv, dir);
     std::printf("database: %s\n", qPrintable(path));
     BibleDatabase db(path);
 

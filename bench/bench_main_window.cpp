@@ -44,11 +44,7 @@ int main(int argc, char *argv[])
     configure_application(app);
     set_critical_message_handler([](const QString &, const QString &) {});
 
-    QString db_path = paths::database_path();
-    if (!QFileInfo::exists(db_path)) {
-        db_path = dir.filePath(QStringLiteral("和合本.db"));
-        tools::build_bible_database(QStringLiteral(VERIDANE_SHARED_DIR "/data/cuv-simplified.usfx.xml"), db_path);
-    }
+    const QString db_path = bench::full_database_path(argc, argv, dir);
     const QString data = dir.filePath(QStringLiteral("data"));
     AppConfig config(data);
     BibleDatabase db(db_path);

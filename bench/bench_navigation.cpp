@@ -27,21 +27,6 @@ using namespace veridane;
 
 namespace {
 
-QString database_path(int argc, char **argv, QTemporaryDir &scratch)
-{
-    if (argc > 1)
-        return QString::fromLocal8Bit(argv[1]);
-    const QString bundled = QDir(QStringLiteral(VERIDANE_SOURCE_ROOT)).filePath(QStringLiteral("resources/和合本.db"));
-    if (QFileInfo::exists(bundled))
-        return bundled;
-    const QString usfx = QDir(QStringLiteral(VERIDANE_SHARED_DIR)).filePath(QStringLiteral("data/cuv-simplified.usfx.xml"));
-    if (!QFileInfo::exists(usfx) || !scratch.isValid())
-        return {};
-    const QString built = QDir(scratch.path()).filePath(QStringLiteral("和合本.db"));
-    tools::build_bible_database(usfx, built);
-    return built;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,7 +40,7 @@ int main(int argc, char **argv)
     QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei UI"), 10));
 
     QTemporaryDir scratch;
-    const QString path = database_path(argc, argv, scratch);
+    const QString path = bench::full_database_path(argc, argv, scratch);
     if (path.isEmpty()) {
         std::printf("no scripture database and no USFX source; nothing to measure\n");
         return 0;

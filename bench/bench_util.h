@@ -4,8 +4,14 @@
 
 // A small timing harness: runs a step many times and prints the median and spread in ms.
 
+#include "core/paths.h"
+#include "usfx_importer.h"
+
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,6 +48,22 @@ inline Result measure(const char *name, int runs, const std::function<void()> &s
                 budget_ms <= 0 ? "" : (result.median_ms <= budget_ms ? "  within budget" : "  OVER BUDGET"));
     std::fflush(stdout);
     return result;
+}
+
+// The full scripture database: the path given on the command line, else the one built into
+// resources/, else one built now from the shared USFX text into scratch. Empty when none can be had.
+inline QString full_database_path(int argc, char **argv, QTemporaryDir &scratch)
+{
+    if (argc > 1)
+        return QString::fromLocal8Bit(argv[1]);
+    if (QFileInfo::exists(paths::database_path()))
+        return paths::database_path();
+    const QString usfx = QDir(QStringLiteral(VERIDANE_SHARED_DIR)).filePath(QStringLiteral("data/cuv-simplified.usfx.xml"));
+    if (!QFileInfo::exists(usfx) || !scratch.isValid())
+        return {};
+    const QString built = QDir(scratch.path()).filePath(QStringLiteral("和合本.db"));
+    tools::build_bible_database(usfx, built);
+    return built;
 }
 
 } // namespace veridane::bench

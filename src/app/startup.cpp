@@ -163,11 +163,12 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
     try {
         session->config = std::make_unique<AppConfig>(locations.data_dir);
         session->database = std::make_unique<BibleDatabase>(locations.database_path);
+        session->main_window = std::make_unique<MainWindow>(*session->config, *session->database);
     } catch (...) {
+        // The splash stays on top: it must not hide the reason start-up stopped.
         delete session->splash.data();
         throw;
     }
-    session->main_window = std::make_unique<MainWindow>(*session->config, *session->database);
     MainWindow *window = session->main_window.get();
     install_application_keys(*window);
     QObject::connect(window, &MainWindow::quiet_update_check_due, window, [window] { run_update_check(window, true); });

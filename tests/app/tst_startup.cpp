@@ -10,9 +10,15 @@
 #include "core/paths.h"
 #include "support/fixture_db.h"
 #include "support/snapshot.h"
+#include "ui/display/extension_window.h"
+#include "ui/display/scripture_body.h"
+#include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
+#include "ui/navigation/navigation_panel.h"
+#include "ui/toolbar/tool_bar_widget.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QRawFont>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -179,6 +185,53 @@ private Q_SLOTS:
         QTRY_VERIFY(session->main_window->deferred_step_done());
         QTRY_VERIFY_WITH_TIMEOUT(session->splash.isNull(), 5000);
         session->main_window->close();
+    }
+
+    // Home and End belong to the whole program: pressed on the projector's window they move the
+    // preview (which the projection follows) and stop the auto-scroll.
+    void home_and_end_work_from_the_projection()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<AppSession> session =
+            start_session({test::make_standard_fixture(dir.path()), dir.filePath(QStringLiteral("data")), QString()});
+        MainWindow &window = *session->main_window;
+        window._load_selection(ScriptureSelection::single_chapter(QStringLiteral("诗篇"), 119, 1, 176));
+        QVERIFY(window._show_extension(true));
+        ExtensionWindow *projection = window.extension_window;
+        ScriptureBody *body = window.scripture_display->text_display();
+        QVERIFY(body->max_scroll() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT((projection->activateWindow(), QApplication::activeWindow() == projection), 5000);
+        window.toolbar->_set_speed(4);
+        QTest::keyClick(projection, Qt::Key_End);
+        QCOMPARE(body->scroll_y(), body->max_scroll());
+        QCOMPARE(window.toolbar->current_speed(), 0);
+        QCOMPARE(projection->scripture_display()->scroll_fraction(), 1.0);
+        window.toolbar->_set_speed(4);
+        QTest::keyClick(projection, Qt::Key_Home);
+        QCOMPARE(body->scroll_y(), 0.0);
+        QCOMPARE(window.toolbar->current_speed(), 0);
+        window.close();
+    }
+
+    // 0 pauses even from a list, where the digits 1-9 are the list's.
+    void zero_key_is_not_guarded()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<AppSession> session =
+            start_session({test::make_standard_fixture(dir.path()), dir.filePath(QStringLiteral("data")), QString()});
+        MainWindow &window = *session->main_window;
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.toolbar->_set_speed(6);
+        auto *list = new QListWidget(window.nav_panel);
+        list->addItem(QStringLiteral("一"));
+        list->show();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_3);
+        QCOMPARE(window.toolbar->current_speed(), 6);
+        QTest::keyClick(list, Qt::Key_0);
+        QCOMPARE(window.toolbar->current_speed(), 0);
+        window.close();
     }
 
     // Without Windows fonts the named families must still give Chinese glyphs, not boxes.

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -193,24 +194,38 @@ void MainWindow::_load_selection(const ScriptureSelection &requested, bool reset
                                  std::optional<double> restore_scroll_y)
 {
     const ScriptureSelection selection = normalize_selection(db, requested);
+    const QList<VerseRow> rows = db.get_selection_verses(selection);
+    const int load = ++m_load_generation;
     current_selection = selection;
     current_book = selection.book();
     current_chapter = selection.primary_chapter();
     current_start = selection.primary_start();
     current_end = selection.primary_end();
-    verses = db.get_selection_verses(selection);
+    verses = rows;
 
-    scripture_display->set_from_selection(selection, verses, reset_scroll);
-    preview_host->set_empty(verses.isEmpty());
-    if (restore_scroll_y) {
-        scripture_display->text_display()->set_scroll_y(*restore_scroll_y, false);
-        scripture_display->text_display()->update();
+    {
+        // The projection still shows the old text: mirroring the new preview's position onto it
+        // would make it jump for a frame.
+        m_sync_guard = true;
+        const auto release = qScopeGuard([this] { m_sync_guard = false; });
+        scripture_display->set_from_selection(selection, rows, reset_scroll);
+        preview_host->set_empty(rows.isEmpty());
+        if (restore_scroll_y) {
+            scripture_display->text_display()->set_scroll_y(*restore_scroll_y, false);
+            scripture_display->text_display()->update();
+        }
+        if (extension_window && extension_window->isVisible() && reset_scroll) {
+            // Lets the preview settle first; the operator's own input waits so that a second
+            // action cannot start another load in between.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
     }
+    // A newer load ran while events were processed: it has updated everything already.
+    if (load != m_load_generation)
+        return;
 
     if (extension_window && extension_window->isVisible()) {
-        if (reset_scroll)
-            QCoreApplication::processEvents();
-        extension_window->update_from_selection(selection, verses, reset_scroll);
+        extension_window->update_from_selection(selection, rows, reset_scroll);
         _sync_extension_scroll();
         if (extension_window->display_mode() == u"sermon" || sermon_controller->active)
             show_scripture_channel(false);

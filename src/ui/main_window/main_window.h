@@ -164,8 +164,10 @@ private:
     bool _handle_escape_key();
     void _replace_selection_keeping_text(const ScriptureSelection &selection);
     std::pair<int, int> _unit_containing(int verse) const;
+    std::optional<VerseSpan> _steppable_span();
 
     int m_last_speed = 3;
+    int m_load_generation = 0;
     std::optional<QString> m_remembered_screen;
     bool m_sync_guard = false;
     bool m_deferred_done = false;

@@ -188,16 +188,24 @@ std::pair<int, int> MainWindow::_unit_containing(int verse) const
     return {verse, verse};
 }
 
-// The four steps act on one span with rows shown; each returns the new range or nothing.
-void MainWindow::_step_next_verse()
+// The four steps act on one span with rows shown; a split selection only gets an explanation.
+std::optional<VerseSpan> MainWindow::_steppable_span()
 {
     if (!current_selection || verses.isEmpty())
-        return;
+        return std::nullopt;
     if (!current_selection->is_simple()) {
         set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
-        return;
+        return std::nullopt;
     }
-    const VerseSpan span = current_selection->spans().first();
+    return current_selection->spans().first();
+}
+
+void MainWindow::_step_next_verse()
+{
+    const std::optional<VerseSpan> steppable = _steppable_span();
+    if (!steppable)
+        return;
+    const VerseSpan span = *steppable;
     const int end = _unit_containing(span.end()).second;
     if (end + 1 > db.get_verse_count(current_selection->book(), span.chapter()))
         return;
@@ -208,13 +216,10 @@ void MainWindow::_step_next_verse()
 
 void MainWindow::_step_prev_verse()
 {
-    if (!current_selection || verses.isEmpty())
+    const std::optional<VerseSpan> steppable = _steppable_span();
+    if (!steppable)
         return;
-    if (!current_selection->is_simple()) {
-        set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
-        return;
-    }
-    const VerseSpan span = current_selection->spans().first();
+    const VerseSpan span = *steppable;
     const auto [s, e] = _unit_containing(span.end());
     Q_UNUSED(e);
     if (s > span.start()) {
@@ -233,13 +238,10 @@ void MainWindow::_step_prev_verse()
 
 void MainWindow::_step_extend_start()
 {
-    if (!current_selection || verses.isEmpty())
+    const std::optional<VerseSpan> steppable = _steppable_span();
+    if (!steppable)
         return;
-    if (!current_selection->is_simple()) {
-        set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
-        return;
-    }
-    const VerseSpan span = current_selection->spans().first();
+    const VerseSpan span = *steppable;
     const int s = _unit_containing(span.start()).first;
     if (s - 1 < 1)
         return;
@@ -250,13 +252,10 @@ void MainWindow::_step_extend_start()
 
 void MainWindow::_step_shrink_start()
 {
-    if (!current_selection || verses.isEmpty())
+    const std::optional<VerseSpan> steppable = _steppable_span();
+    if (!steppable)
         return;
-    if (!current_selection->is_simple()) {
-        set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
-        return;
-    }
-    const VerseSpan span = current_selection->spans().first();
+    const VerseSpan span = *steppable;
     const int e = _unit_containing(span.start()).second;
     if (e >= span.end())
         return;

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 
@@ -80,6 +81,8 @@ void MainWindow::_remember_screen(const QString &name)
 
 void MainWindow::_fill_extend_screen_menu(QMenu *menu)
 {
+    // clear() deletes the entries but not the group that made them exclusive.
+    qDeleteAll(menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
     menu->clear();
     const QList<QScreen *> outputs = output_screens();
     if (outputs.isEmpty()) {
@@ -346,18 +349,20 @@ void MainWindow::_toggle_extension_topmost(bool on)
 }
 
 // A projector cable pulled mid-service: keep going on another output, or close the window.
+// Qt reports the removal while the window is still on the departing screen.
 void MainWindow::_on_screen_removed(QScreen *screen)
 {
     if (!extension_window || !extension_window->isVisible())
         return;
     QWindow *handle = extension_window->windowHandle();
-    if (handle && handle->screen() != screen && output_screens().contains(handle->screen()))
+    if (!handle || handle->screen() != screen)
         return;
-    QTimer::singleShot(0, this, [this, screen] {
+    const QString gone = screen->name();
+    QTimer::singleShot(0, this, [this, gone] {
         if (!extension_window || !extension_window->isVisible())
             return;
         QList<QScreen *> outputs = output_screens();
-        outputs.removeAll(screen);
+        outputs.removeIf([&gone](QScreen *output) { return output->name() == gone; });
         if (outputs.isEmpty()) {
             _close_extension();
             return;
@@ -395,8 +400,8 @@ void MainWindow::_sync_extension_scroll(std::optional<int> value)
     if (value && scripture_display->scroll_speed() > 0)
         return;
     m_sync_guard = true;
+    const auto release = qScopeGuard([this] { m_sync_guard = false; });
     extension_window->sync_from_main(scripture_display);
-    m_sync_guard = false;
 }
 
 } // namespace veridane

@@ -356,9 +356,16 @@ private Q_SLOTS:
         QVERIFY(cancelled);
         QVERIFY(cancel.is_set());
         QCOMPARE(files_in_update_folder(), QStringList());
-        // Every range was under way; none was retried or fell back after the cancel.
+        // Nothing was retried and nothing fell back to a single download after the cancel. How
+        // many ranges had reached the server by then depends on thread timing, so only at most.
         const QList<RecordedRequest> requests = m_server.requests();
-        QCOMPARE(requests.size(), ranged ? RANGE_PARTS : 1);
+        QVERIFY(!requests.isEmpty());
+        QVERIFY2(requests.size() <= (ranged ? RANGE_PARTS : 1), qPrintable(QString::number(requests.size())));
+        QSet<qint64> starts;
+        for (const RecordedRequest &request : requests) {
+            QVERIFY2(!starts.contains(range_start(request)), "a range was asked for twice");
+            starts.insert(range_start(request));
+        }
     }
 
     // The file is kept only when its SHA-256 equals the release's digest; a release without a

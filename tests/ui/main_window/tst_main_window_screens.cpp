@@ -10,6 +10,7 @@
 #include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/quick_search/search_widget.h"
 #include "ui/toolbar/tool_bar_widget.h"
 
 #include <QApplication>
@@ -46,7 +47,8 @@ class TestMainWindowScreens : public QObject
     {
         MainWindow &window = m_fixture->open();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("main window did not become active");
         return window;
     }
 
@@ -139,6 +141,39 @@ private Q_SLOTS:
         QTRY_COMPARE(window.extension_window->scripture_display()->scroll_fraction(),
                      window.scripture_display->scroll_fraction());
         window.toolbar->_set_speed(0);
+    }
+
+    // A second load that runs while the first one lets events through must win on the projector.
+    void a_load_during_another_load_wins_everywhere()
+    {
+        if (screen_count() != 2)
+            QSKIP("needs 2 screen(s)");
+        MainWindow &window = open();
+        QVERIFY(window._show_extension());
+        const ScriptureSelection first = ScriptureSelection::single_chapter(QStringLiteral("约翰福音"), 3, 1, 36);
+        const ScriptureSelection second = ScriptureSelection::single_chapter(QStringLiteral("诗篇"), 23, 1, 6);
+        QTimer::singleShot(0, &window, [&window, second] { window._load_selection(second); });
+        window._load_selection(first);
+        QCOMPARE(window.current_selection, std::optional<ScriptureSelection>(second));
+        const QList<VerseRow> shown = window.extension_window->scripture_display()->verses();
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown, window.scripture_display->verses());
+        QCOMPARE(window.status_text(), QStringLiteral("诗篇 23:1-6"));
+    }
+
+    // Keys typed while the projector's window is active: Enter still opens the quick search.
+    void enter_on_the_projection_opens_the_search()
+    {
+        if (screen_count() != 2)
+            QSKIP("needs 2 screen(s)");
+        MainWindow &window = open();
+        QVERIFY(window._show_extension());
+        ExtensionWindow *projection = window.extension_window;
+        // The main window keeps the keyboard for a moment after the projection opens.
+        QTRY_VERIFY_WITH_TIMEOUT((projection->activateWindow(), QApplication::activeWindow() == projection), 5000);
+        QTest::keyClick(projection, Qt::Key_Return);
+        QVERIFY(window.search_widget);
+        QTRY_VERIFY(window.search_widget->isVisible());
     }
 
     void remembered_screen_that_is_gone_falls_back()
