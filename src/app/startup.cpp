@@ -6,6 +6,7 @@
 #include "app/splash_screen.h"
 #include "core/app_config.h"
 #include "core/bible_database.h"
+#include "core/critical_message.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "platform/platform.h"
@@ -27,6 +28,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTimer>
 #include <QTranslator>
@@ -160,6 +162,18 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
     session->splash->show();
     QCoreApplication::processEvents();
 
+    // A message box raised while the splash is up (the data folder cannot be written) would sit
+    // under the stay-on-top splash and start-up would look frozen: take the splash away first.
+    QPointer<SplashScreen> splash = session->splash;
+    CriticalMessageHandler previous;
+    previous = set_critical_message_handler([splash, &previous](const QString &title, const QString &text) {
+        if (splash)
+            splash->hide();
+        if (previous)
+            previous(title, text);
+    });
+    const auto restore_handler = qScopeGuard([&previous] { set_critical_message_handler(previous); });
+
     try {
         session->config = std::make_unique<AppConfig>(locations.data_dir);
         session->database = std::make_unique<BibleDatabase>(locations.database_path);
@@ -182,6 +196,7 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
     QTimer::singleShot(0, window, [window] {
         if constexpr (ENABLE_SCRIPTURE_SEARCH)
             mount_fulltext_search(*window);
+        // The sermon editor (ENABLE_SERMON) mounts here, after the search, once it is built.
     });
     return session;
 }
@@ -190,6 +205,13 @@ static bool can_show_dialogs()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != u"offscreen" && platform != u"minimal";
+}
+
+static void report_fatal(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    if (can_show_dialogs())
+        QMessageBox::critical(nullptr, QStringLiteral("无法启动"), message);
 }
 
 int run_application(int argc, char *argv[])
@@ -204,9 +226,10 @@ int run_application(int argc, char *argv[])
         session = start_session(StartupLocations::defaults());
     } catch (const Error &error) {
         // No main window exists yet: say why on standard error and, with a display, in a box.
-        std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
-        if (can_show_dialogs())
-            QMessageBox::critical(nullptr, QStringLiteral("无法启动"), error.message());
+        report_fatal(error.message());
+        return 1;
+    } catch (const std::exception &error) {
+        report_fatal(QString::fromLocal8Bit(error.what()));
         return 1;
     }
     return app.exec();

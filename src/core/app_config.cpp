@@ -7,6 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#endif
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -122,12 +126,14 @@ void AppConfig::load()
     }
 
     QFile file(m_ini_path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    else
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Locked or unreadable right now (a sync tool, a virus scanner): run on defaults but
+        // never overwrite the operator's settings because of it.
         qCWarning(lcConfig) << "cannot read" << m_ini_path << file.errorString();
-    m_document = IniDocument::parse(bytes);
+        m_document = default_document();
+        return;
+    }
+    m_document = IniDocument::parse(file.readAll());
 
     // Without "Display" the file is not one of ours (or not INI at all, or unreadable): start
     // over from defaults rather than guess at its meaning.
@@ -167,10 +173,12 @@ bool AppConfig::write_file()
     bool ok = temp.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (ok) {
         ok = temp.write(bytes) == bytes.size() && temp.flush();
-#ifdef Q_OS_UNIX
         // On disk before the rename, so a power cut during a service leaves the old or the new
         // file, never an empty one.
+#ifdef Q_OS_UNIX
         ok = ok && ::fsync(temp.handle()) == 0;
+#elif defined(Q_OS_WIN)
+        ok = ok && ::_commit(temp.handle()) == 0;
 #endif
         temp.close();
         ok = ok && temp.error() == QFileDevice::NoError;

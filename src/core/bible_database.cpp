@@ -411,7 +411,8 @@ const BibleDatabase::ChapterVerses &BibleDatabase::chapter_verses(const QString 
         }
         rows.push_back({*verse, stmt.text(1)});
     }
-    if (!stmt.error().isEmpty())
+    const bool failed = !stmt.error().isEmpty();
+    if (failed)
         qCWarning(lcBibleDb) << "reading" << book << chapter << "failed:" << stmt.error();
     // Verse numbers may be stored as text, so order numerically here rather than in SQL.
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.verse < b.verse; });
@@ -443,6 +444,11 @@ const BibleDatabase::ChapterVerses &BibleDatabase::chapter_verses(const QString 
         open = OpenUnit{row.verse, row.verse, row.text, false};
     }
     close_unit();
+    // A passing read error must not leave the chapter blank for the rest of the service.
+    if (failed) {
+        m_uncached = result;
+        return m_uncached;
+    }
     return *m_verse_cache.insert(key, result);
 }
 
@@ -485,7 +491,8 @@ VersePair BibleDatabase::get_verse_display_info(const QString &book, int chapter
     if (verse.typeId() == QMetaType::Double) {
         const double value = verse.toDouble();
         ok = std::floor(value) == value && std::abs(value) <= std::numeric_limits<int>::max();
-        number = int(value);
+        if (ok)
+            number = int(value);
     } else if (verse.typeId() == QMetaType::QString) {
         number = verse.toString().trimmed().toInt(&ok);
     } else {

@@ -126,6 +126,7 @@ private:
     QHash<QString, QString> m_book_codes;
     QHash<QString, QVariant> m_stored_keys;
     QHash<ChapterKey, ChapterVerses> m_verse_cache;
+    ChapterVerses m_uncached; // the last chapter read with an error; not kept in the cache
     QHash<ChapterKey, QMap<int, QStringList>> m_title_cache;
 };
 

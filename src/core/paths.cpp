@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+
+#include "platform/platform.h"
 
 namespace veridane::paths {
 
@@ -18,7 +21,10 @@ bool is_installed()
 
 static QString executable_dir()
 {
-    // Usable before the application object exists (the working folder is set before it).
+    // Asked of the system, not of Qt: the working folder is set before the application exists.
+    const QString path = QString::fromStdString(platform::executable_path());
+    if (!path.isEmpty())
+        return QFileInfo(path).absolutePath();
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
@@ -26,8 +32,9 @@ static QString executable_dir()
 
 QString project_root()
 {
+    // The installed bundle keeps its resources beside the executable.
     if (is_installed())
-        return QDir::cleanPath(executable_dir() + QStringLiteral("/../share/veridane"));
+        return executable_dir();
     return QDir::cleanPath(QStringLiteral(VERIDANE_SOURCE_ROOT));
 }
 

@@ -28,6 +28,10 @@ struct MonitorInfo
     std::string device_name;
 };
 
+// The running program's own file, from the operating system (works before any Qt object exists).
+// Empty when it cannot be told.
+std::string executable_path();
+
 // Sets the shell's explicit AppUserModelID (taskbar grouping). False when unsupported or refused.
 bool set_app_user_model_id(const std::string &id);
 

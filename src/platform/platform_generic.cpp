@@ -6,7 +6,17 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <filesystem>
+#include <QStringList>
+
 namespace veridane::platform {
+
+std::string executable_path()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
 
 bool set_app_user_model_id(const std::string &)
 {

@@ -57,6 +57,21 @@ BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
 
 } // namespace
 
+std::string executable_path()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return to_utf8(buffer.c_str());
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 bool set_app_user_model_id(const std::string &id)
 {
     // Resolved at run time: the call lives in shell32 and is missing on very old systems.
@@ -104,17 +119,35 @@ bool set_window_topmost(std::uintptr_t native_handle, bool topmost)
 
 bool launch_detached(const std::string &program, const std::vector<std::string> &arguments)
 {
-    // One command line with each argument quoted; CreateProcessW may modify the buffer.
-    std::wstring command = L"\"" + to_wide(program) + L"\"";
-    for (const std::string &argument : arguments) {
-        std::wstring quoted;
-        for (wchar_t c : to_wide(argument)) {
-            if (c == L'"')
-                quoted += L'\\';
-            quoted += c;
+    // One command line that CommandLineToArgvW splits back into exactly these arguments:
+    // backslashes are literal except before a quote, where they (and the quote) are escaped.
+    const auto quote = [](const std::wstring &argument) {
+        // Plain words (such as cmd's "/c") go as they are: some programs parse their own command line.
+        if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+            return argument;
+        std::wstring quoted = L"\"";
+        size_t backslashes = 0;
+        for (wchar_t c : argument) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            if (c == L'"') {
+                quoted.append(backslashes * 2 + 1, L'\\');
+                quoted += c;
+            } else {
+                quoted.append(backslashes, L'\\');
+                quoted += c;
+            }
+            backslashes = 0;
         }
-        command += L" \"" + quoted + L"\"";
-    }
+        quoted.append(backslashes * 2, L'\\');
+        quoted += L'"';
+        return quoted;
+    };
+    std::wstring command = quote(to_wide(program));
+    for (const std::string &argument : arguments)
+        command += L" " + quote(to_wide(argument));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};

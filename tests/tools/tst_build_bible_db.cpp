@@ -534,7 +534,7 @@ void TestBuildBibleDb::orderingAndBooksTable()
     QCOMPARE(books.size(), 66);
     QCOMPARE(books[0], (QVariantList{1, QStringLiteral("创"), QStringLiteral("csj"), QStringLiteral("创世记"), 2}));
     QCOMPARE(books[1], (QVariantList{2, QStringLiteral("出"), QStringLiteral("cajj"), QStringLiteral("出埃及记"), 1}));
-    QCOMPARE(books[65], (QVariantList{66, QStringLiteral("启"), QStringLiteral("sql"), QStringLiteral("启示录"), 0}));
+    QCOMPARE(books[65], (QVariantList{66, QStringLiteral("启"), QStringLiteral("qsl"), QStringLiteral("启示录"), 0}));
 }
 
 // ---- malformed sources ---------------------------------------------------------------------
@@ -726,7 +726,7 @@ void TestBuildBibleDb::pinyin_data()
     QTest::newRow("腓立比书") << "腓立比书" << "flbs";
     QTest::newRow("帖撒罗尼迦前书") << "帖撒罗尼迦前书" << "tslnjqs";
     QTest::newRow("约翰一书") << "约翰一书" << "yhys";
-    QTest::newRow("启示录") << "启示录" << "sql";
+    QTest::newRow("启示录") << "启示录" << "qsl";
 }
 
 void TestBuildBibleDb::pinyin()

@@ -48,7 +48,7 @@ constexpr std::array<const char16_t *, BOOK_COUNT> PINYIN_CODES{{
     u"mkfy",  u"ljfy",  u"yhfy",  u"stxz",  u"lms",     u"gldqs",   u"gldhs", u"jlts",
     u"yfss",  u"flbs",  u"glxs",  u"tslnjqs", u"tslnjhs", u"tmtqs", u"tmths", u"tds",
     u"flms",  u"xbls",  u"ygs",   u"bdqs",  u"bdhs",    u"yhys",    u"yhes",  u"yhss",
-    u"yds",   u"sql",
+    u"yds",   u"qsl",
 }};
 
 const QString MERGE_PLACEHOLDER = QStringLiteral("并于上节");

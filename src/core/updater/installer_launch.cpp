@@ -18,7 +18,10 @@ QByteArray update_script_text(const QString &native_setup_path)
 {
     QString path = native_setup_path;
     path.replace(u'%', QStringLiteral("%%"));
+    // cmd reads a script in the console code page; switching to UTF-8 first keeps a path with
+    // Chinese characters (a user folder such as C:\Users\张三) intact.
     const QString text = u"@echo off\r\n"
+                         u"chcp 65001 >nul\r\n"
                          u"start /wait \"\" \"" + path + u"\" /SILENT /NORESTART /CLOSEAPPLICATIONS\r\n"
                          u"del /f /q \"" + path + u"\" >nul 2>&1\r\n"
                          u"del /f /q \"%~f0\" >nul 2>&1\r\n";
@@ -45,8 +48,12 @@ void launch_installer(const QString &setup_path, const QString &expected_sha256,
     verify_installer_digest(path, expected_sha256, settings);
 #ifdef Q_OS_WIN
     const QString script = write_update_script(path);
+    // The interpreter by its full path: a bare "cmd.exe" would be searched for in the program's
+    // and the working folder first.
+    const QString system_root = qEnvironmentVariable("SystemRoot", QStringLiteral("C:\\Windows"));
+    const QString interpreter = QDir::toNativeSeparators(system_root + QStringLiteral("/System32/cmd.exe"));
     const bool started = platform::launch_detached(
-        "cmd.exe", {"/c", QDir::toNativeSeparators(script).toStdString()});
+        interpreter.toStdString(), {"/c", QDir::toNativeSeparators(script).toStdString()});
 #else
     const bool started = platform::launch_detached(path.toStdString(), {});
 #endif

@@ -43,14 +43,16 @@ void read_text(const DisplaySettings &settings, const char *key, QString &field)
         field = it->toString();
 }
 
-void read_whole(const DisplaySettings &settings, const char *key, int &field)
+// A hand-edited config.ini can hold any number; held to the ranges the settings dialog offers so
+// that a stray value cannot freeze the title fitting or push text off the projector.
+void read_whole(const DisplaySettings &settings, const char *key, int &field, int minimum, int maximum)
 {
     const auto it = settings.constFind(QLatin1String(key));
     if (it == settings.cend())
         return;
     // A size that is not a number keeps the current one rather than collapsing the layout.
     if (const auto number = to_whole_number(*it))
-        field = *number;
+        field = std::clamp(*number, minimum, maximum);
 }
 
 void read_color(const DisplaySettings &settings, const char *key, QColor &field, const QColor &fallback)
@@ -189,7 +191,7 @@ void ScriptureDisplay::apply_settings(const DisplaySettings &settings)
 {
     ScriptureLook &look = m_look;
     read_text(settings, "font_family", look.font_family);
-    read_whole(settings, "font_size", look.font_size);
+    read_whole(settings, "font_size", look.font_size, 12, 300);
     read_color(settings, "font_color", look.font_color, FONT_COLOR_FALLBACK);
     read_color(settings, "bg_color", look.bg_color, BG_COLOR_FALLBACK);
     {
@@ -203,20 +205,20 @@ void ScriptureDisplay::apply_settings(const DisplaySettings &settings)
             m_bg_scaled_size = QSize();
         }
     }
-    read_whole(settings, "line_spacing", look.line_spacing);
+    read_whole(settings, "line_spacing", look.line_spacing, 100, 300);
     {
         int margin = look.margin_left;
         const auto it = settings.constFind(QStringLiteral("margin"));
         if (it != settings.cend()) {
             if (const auto number = to_whole_number(*it))
-                margin = *number;
+                margin = std::clamp(*number, 0, 300);
             look.margin_left = margin;
             look.margin_right = margin;
         }
     }
     read_text(settings, "title_font_family", look.title_font_family);
     read_color(settings, "title_color", look.title_color, TITLE_COLOR_FALLBACK);
-    read_whole(settings, "title_size", look.title_size);
+    read_whole(settings, "title_size", look.title_size, 12, 300);
     read_bool(settings, "show_scripture_titles", look.show_scripture_titles);
     if (!ENABLE_SCRIPTURE_TITLES)
         look.show_scripture_titles = false;
@@ -229,13 +231,13 @@ void ScriptureDisplay::apply_settings(const DisplaySettings &settings)
     }
     read_color(settings, "scripture_title_color", look.scripture_title_color, HEADING_COLOR_FALLBACK);
     read_text(settings, "verse_num_font_family", look.verse_num_font_family);
-    read_whole(settings, "verse_num_size", look.verse_num_size);
+    read_whole(settings, "verse_num_size", look.verse_num_size, 10, 200);
     read_color(settings, "verse_num_color", look.verse_num_color, VERSE_NUM_COLOR_FALLBACK);
     read_text(settings, "footer_font_family", look.footer_font_family);
-    read_whole(settings, "footer_size", look.footer_size);
+    read_whole(settings, "footer_size", look.footer_size, 10, 100);
     read_color(settings, "footer_color", look.footer_color, FOOTER_COLOR_FALLBACK);
     read_text(settings, "footer_text", look.footer_text);
-    read_whole(settings, "footer_height", look.footer_height);
+    read_whole(settings, "footer_height", look.footer_height, 20, 300);
 
     _refresh_layout_metrics();
 }

@@ -47,6 +47,10 @@ UpdateController::UpdateController(QWidget *window)
 {
     setObjectName(OBJECT_NAME);
     m_launcher = [this](const QString &path, const QString &sha256) {
+        // The installer closes the program: the window (an editor with unsaved work) gets its say
+        // first, and a refusal means the installer is not started at all.
+        if (m_window && m_window->isVisible() && !m_window->close())
+            return;
         launch_installer_and_exit(path, sha256, m_settings);
     };
     if (window)

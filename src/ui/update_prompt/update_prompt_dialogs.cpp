@@ -18,7 +18,9 @@ UpdatePromptDialogs UpdatePromptDialogs::standard()
         QMessageBox::warning(parent, title, text);
     };
     dialogs.ask_yes_no = [](QWidget *parent, const QString &title, const QString &text) {
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        // No is the default: the question can appear mid-service, and an Enter meant for the
+        // quick search must not start an installer that closes the program.
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     };
     dialogs.offer = [](QWidget *parent, const UpdateInfo &info) {

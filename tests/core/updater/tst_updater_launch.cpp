@@ -70,6 +70,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, quoted);
         QCOMPARE(update_script_text(path),
                  "@echo off\r\n"
+                 "chcp 65001 >nul\r\n"
                  "start /wait \"\" \"" + quoted + "\" /SILENT /NORESTART /CLOSEAPPLICATIONS\r\n"
                  "del /f /q \"" + quoted + "\" >nul 2>&1\r\n"
                  "del /f /q \"%~f0\" >nul 2>&1\r\n");

@@ -702,6 +702,34 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), running ? 1 : 0);
         QCOMPARE(m_display->scroll_speed(), 0);
     }
+
+    // A hand-edited config.ini may hold sizes no dialog would allow; they are held to its ranges
+    // so that the title fitting cannot spin and text cannot run off the projector.
+    void out_of_range_sizes_are_held_to_the_dialog_ranges_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("huge title") << QStringLiteral("title_size") << QVariant(100000) << 300;
+        QTest::newRow("negative margin") << QStringLiteral("margin") << QVariant(-50) << 0;
+        QTest::newRow("zero font") << QStringLiteral("font_size") << QVariant(0) << 12;
+        QTest::newRow("tiny line spacing") << QStringLiteral("line_spacing") << QVariant(5) << 100;
+        QTest::newRow("huge footer") << QStringLiteral("footer_height") << QVariant(QStringLiteral("99999")) << 300;
+    }
+    void out_of_range_sizes_are_held_to_the_dialog_ranges()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(int, expected);
+        m_display->apply_settings({{key, value}});
+        const ScriptureLook &look = m_display->look();
+        const int actual = key == u"title_size"      ? look.title_size
+                           : key == u"margin"        ? look.margin_left
+                           : key == u"font_size"     ? look.font_size
+                           : key == u"line_spacing"  ? look.line_spacing
+                                                     : look.footer_height;
+        QCOMPARE(actual, expected);
+    }
 };
 
 QTEST_MAIN(TestScriptureDisplay)
