@@ -148,6 +148,9 @@ static std::optional<int> parse_unicode_digits(QStringView digits)
 {
     qint64 value = 0;
     for (QChar ch : digits) {
+        // A digit outside the Basic Multilingual Plane arrives as two halves with no value.
+        if (ch.digitValue() < 0)
+            return std::nullopt;
         value = value * 10 + ch.digitValue();
         if (value > std::numeric_limits<int>::max())
             return std::nullopt;

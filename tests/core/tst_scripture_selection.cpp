@@ -89,6 +89,7 @@ private Q_SLOTS:
         QTest::newRow("letters") << QStringLiteral("16 a") << false << Spans{};
         QTest::newRow("empty") << QStringLiteral("   ") << false << Spans{};
         QTest::newRow("only separators") << QStringLiteral(",，;") << false << Spans{};
+        QTest::newRow("digit outside the BMP") << QStringLiteral("1\U0001D7CE") << false << Spans{};
         QTest::newRow("huge number") << QStringLiteral("99999999999999999999") << false << Spans{};
     }
     void from_space_verses()

@@ -273,9 +273,8 @@ void ScriptureSearchWidget::keyPressEvent(QKeyEvent *event)
 
 std::optional<SearchPage> ScriptureSearchWidget::run_query(const QString &query, int offset)
 {
-    const QStringList scope(m_selected_books.cbegin(), m_selected_books.cend());
     try {
-        return search_scripture(m_db, query, scope, PAGE_SIZE, offset, mode());
+        return search_scripture(m_db, query, m_shown_scope, PAGE_SIZE, offset, m_shown_mode);
     } catch (const Error &error) {
         _render_failure(error.message());
     } catch (const std::exception &error) {
@@ -295,6 +294,11 @@ void ScriptureSearchWidget::search(bool remember)
     if (remember)
         _remember(query);
     m_page = 0;
+    // Paging stays with this search even if the box, the mode or the scope change meanwhile:
+    // the header's count and the pages must describe the same query.
+    m_shown_query = query;
+    m_shown_mode = mode();
+    m_shown_scope = QStringList(m_selected_books.cbegin(), m_selected_books.cend());
     m_keywords = search_highlight_characters(query);
     m_total = 0;
     m_results.clear();
@@ -308,7 +312,7 @@ void ScriptureSearchWidget::search(bool remember)
 
 void ScriptureSearchWidget::load_page(int page)
 {
-    const QString query = m_input->text();
+    const QString query = m_shown_query;
     if (normalize_search_query(query).isEmpty())
         return;
     const int pages = std::max(1, (m_total + PAGE_SIZE - 1) / PAGE_SIZE);

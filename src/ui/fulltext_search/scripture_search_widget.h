@@ -99,6 +99,10 @@ private:
 
     int m_page = 0;
     int m_total = 0;
+    // The search the shown results belong to.
+    QString m_shown_query;
+    QString m_shown_mode;
+    QStringList m_shown_scope;
     QList<SearchResult> m_results;
     QStringList m_keywords;
     QSet<QString> m_selected_books;

@@ -449,8 +449,13 @@ std::optional<ScriptureSelection> RangeBox::current_selection()
                 });
         case MODE_SKIP: {
             const int chapter = m_skip_chapter->value();
-            return ScriptureSelection::from_space_verses(book, chapter, m_skip_edit->text(),
-                                                         _verse_count(book, chapter));
+            // The dashes and list commas of a Chinese keyboard (the hint itself shows "1–N")
+            // read as the ASCII hyphen and comma the verse list is written with.
+            QString text = m_skip_edit->text();
+            for (const QChar dash : {u'–', u'—', u'－', u'―', u'～', u'~'})
+                text.replace(dash, u'-');
+            text.replace(u'、', u',');
+            return ScriptureSelection::from_space_verses(book, chapter, text, _verse_count(book, chapter));
         }
         default: {
             int start = m_start_verse->value();

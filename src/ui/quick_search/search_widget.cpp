@@ -62,6 +62,9 @@ SearchWidget::SearchWidget(BibleDatabase &db, QWidget *parent, const QString &th
     m_search_input->setMinimumHeight(48);
     m_search_input->setPlaceholderText(u"输入书卷简拼、章节或同章节号"_s);
     m_search_input->setClearButtonEnabled(false);
+    // Codes are typed as Latin letters; a Chinese input method would swallow them into its
+    // composition window and the book would never be recognised.
+    m_search_input->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_search_input->book_prefix_validator = [this](const QString &key_text) { return _accept_book_key(key_text); };
     layout->addWidget(m_search_input);
 

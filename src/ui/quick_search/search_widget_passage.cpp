@@ -129,8 +129,14 @@ void SearchWidget::_refresh_selected(const QString &suffix)
     }
     const int max_verse = _verse_count(book, chapter);
     if (!parts->verse) {
-        // Only a chapter that the verse table lacks gets here; its row says what the count says.
+        // Only a chapter that the verse table lacks gets here. With no verses there is nothing
+        // to project: no row (Enter must not blank the screen), only the reason.
         m_current_chapter = chapter;
+        if (max_verse < 1) {
+            _show_candidates({});
+            _set_hint(u"第 "_s + QString::number(chapter) + u" 章没有经文"_s);
+            return;
+        }
         _show_passage(ScriptureSelection::single_chapter(book, chapter, std::nullopt, max_verse, max_verse));
         _set_hint(hint_whole_chapter(book, chapter));
         return;

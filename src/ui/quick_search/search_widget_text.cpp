@@ -121,14 +121,35 @@ bool is_clean_suffix(QStringView suffix)
     return std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isSpace() || is_suffix_char(c); });
 }
 
+// What a Chinese keyboard or a pasted reference gives for the characters the box accepts.
+static QChar equivalent(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'０' && u <= u'９')
+        return QChar(u'0' + (u - u'０'));
+    if (u == u'–' || u == u'—' || u == u'－' || u == u'―' || u == u'‐' || u == u'‑' || u == u'‒' || u == u'～'
+        || u == u'~')
+        return QChar(u'-');
+    return c;
+}
+
 CleanedText keep_only(const QString &text, int cursor, bool (*keep)(QChar))
 {
     CleanedText result;
     result.text.reserve(text.size());
     result.cursor = cursor;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+        const QChar c = equivalent(text.at(i));
         if (!keep(c)) {
+            // Dropping a character between two digits would run them together into another
+            // verse (3:1,6 is not 3:16); a space keeps them apart so the text cannot mislead.
+            const bool between_digits = !result.text.isEmpty() && result.text.back().isDigit()
+                                        && i + 1 < text.size() && equivalent(text.at(i + 1)).isDigit()
+                                        && keep(u' ');
+            if (between_digits) {
+                result.text.append(u' ');
+                continue;
+            }
             if (i < cursor)
                 --result.cursor;
             continue;

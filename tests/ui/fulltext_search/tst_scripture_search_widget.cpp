@@ -187,6 +187,13 @@ private Q_SLOTS:
         panel->load_page(-4);
         QCOMPARE(panel->page(), 0);
         QCOMPARE(panel->result_cards().first()->result().verse, 1);
+
+        // Editing the box without searching again must not change what the pages show.
+        panel->search_input()->setText(u"没有这样的经文"_s);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(panel->page(), 1);
+        QCOMPARE(panel->result_cards().size(), 10);
+        QCOMPARE(label_text(panel.get(), u"scriptureResultHeader"_s), u"搜索结果 · 23 条"_s);
     }
 
     void nothing_to_search_keeps_the_results_data()

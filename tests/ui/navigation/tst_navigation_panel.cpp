@@ -321,8 +321,10 @@ private Q_SLOTS:
         QTest::newRow("skip very long valid") << john << skip << QList<int>{3}
                                               << QStringLiteral("16 ").repeated(9000) << true
                                               << QStringLiteral("约翰福音 3:16");
-        const QStringList invalid = {QStringLiteral("十六"),      QStringLiteral("16–18"),
-                                     QStringLiteral("16－18"),    QStringLiteral("3:18-16"),
+        QTest::newRow("skip dashes and list commas of a Chinese keyboard")
+            << john << skip << QList<int>{3} << QStringLiteral("16–18、20－21") << false
+            << QStringLiteral("约翰福音 3:16-18,20-21");
+        const QStringList invalid = {QStringLiteral("十六"),      QStringLiteral("3:18-16"),
                                      QStringLiteral("3:16-99"),   QStringLiteral("0"),
                                      QStringLiteral("37"),        QStringLiteral("16-99"),
                                      QStringLiteral("16 - 18"),   QStringLiteral("abc"),

@@ -153,7 +153,7 @@ private Q_SLOTS:
         // Book stage.
         QTest::newRow("code fixes the book") << u"yhfy"_s << jn << u"chapter"_s << fixed_jn << QStringList();
         QTest::newRow("candidates in book order") << u"yh"_s << u"yh"_s << u"book"_s << book_hint << yh_rows;
-        QTest::newRow("letter to no book is refused") << u"q"_s << QString() << u"book"_s << default_hint
+        QTest::newRow("letter to no book is refused") << u"v"_s << QString() << u"book"_s << default_hint
                                                       << QStringList();
         QTest::newRow("refused after a prefix") << u"yhq"_s << u"yh"_s << u"book"_s << book_hint << yh_rows;
         QTest::newRow("capital letters") << u"YHFY"_s << jn << u"chapter"_s << fixed_jn << QStringList();
@@ -251,18 +251,23 @@ private Q_SLOTS:
                                           << QStringList{u"01    约翰福音 3:16"_s};
         QTest::newRow("ideographic full stop") << u"yhfy3<IME:。>16"_s << u"约翰福音3。16"_s << u"verse"_s << confirm
                                                << QStringList{u"01    约翰福音 3:16"_s};
-        // Only "-" marks a range: other dashes vanish, and the digits run together.
-        QTest::newRow("en dash vanishes") << u"yhfy3:16<IME:–>18"_s << u"约翰福音3:1618"_s << u"verse"_s
-                                          << u"第 3 章最多 36 节"_s << QStringList();
-        QTest::newRow("full-width hyphen vanishes") << u"yhfy3:16<IME:－>"_s << u"约翰福音3:16"_s << u"verse"_s
-                                                    << confirm << QStringList{u"01    约翰福音 3:16"_s};
+        // Other dashes and full-width digits mean what the operator meant; a character that is
+        // dropped never runs two numbers together into another verse.
+        QTest::newRow("en dash is a range") << u"yhfy3:16<IME:–>18"_s << u"约翰福音3:16-18"_s << u"verse"_s
+                                            << confirm << QStringList{u"01    约翰福音 3:16-18"_s};
+        QTest::newRow("en dash between single digits") << u"yhfy3:1<IME:–>5"_s << u"约翰福音3:1-5"_s << u"verse"_s
+                                                       << confirm << QStringList{u"01    约翰福音 3:1-5"_s};
+        QTest::newRow("full-width digits") << u"yhfy<IME:３：１６>"_s << u"约翰福音3：16"_s << u"verse"_s << confirm
+                                           << QStringList{u"01    约翰福音 3:16"_s};
+        QTest::newRow("pasted comma does not join digits") << u"yhfy3:1<PASTE:,6>"_s << u"约翰福音3:1 6"_s << u"verse"_s
+                                                           << format << QStringList();
         QTest::newRow("pasted letters after the book") << u"yhfy3:16<PASTE:abc>"_s << u"约翰福音3:16"_s << u"verse"_s
                                                        << confirm << QStringList{u"01    约翰福音 3:16"_s};
         QTest::newRow("pasted run with line break")
             << u"yhfy<PASTE:3:16\\n-18>"_s << u"约翰福音3:16\n-18"_s << u"verse"_s << confirm
             << QStringList{u"01    约翰福音 3:16-18"_s};
         QTest::newRow("chapter the text lacks") << u"ldj4"_s << u"路得记4"_s << u"chapter"_s
-                                                << u"路得记 第 4 章"_s + SEP + u"Enter 确认整章"_s << any;
+                                                << u"第 4 章没有经文"_s << QStringList();
 
         // Deleting.
         QTest::newRow("Backspace behind the book removes it") << u"yhfy<BS>"_s << QString() << u"book"_s
@@ -457,7 +462,7 @@ private Q_SLOTS:
         QCOMPARE(hint(), SearchWidget::DEFAULT_HINT.toString());
         QCOMPARE(QApplication::focusWidget(), input());
         // A letter that would have been fine after the old book is judged afresh.
-        play(u"q"_s);
+        play(u"v"_s);
         QCOMPARE(input()->text(), QString());
     }
 
