@@ -62,6 +62,7 @@ UpdateController::UpdateController(QWidget *window)
     }
 
     m_label = new QLabel(owner);
+    m_label->setTextFormat(Qt::PlainText); // versions and paths come from outside
     m_label->setObjectName(QStringLiteral("updateMessageLabel"));
     m_progress = new QProgressBar(owner);
     m_progress->setObjectName(QStringLiteral("updateProgressBar"));

@@ -23,6 +23,7 @@ UpdateOfferDialog::UpdateOfferDialog(const UpdateInfo &info, QWidget *parent) : 
 
     m_heading = new QLabel(APP_NAME + u" 有新版本可用", this);
     m_heading->setObjectName(QStringLiteral("updateOfferHeading"));
+    m_heading->setTextFormat(Qt::PlainText);
     m_heading->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
     layout->addWidget(m_heading);
 
@@ -31,6 +32,8 @@ UpdateOfferDialog::UpdateOfferDialog(const UpdateInfo &info, QWidget *parent) : 
                             + u"\n可后台下载，不影响继续使用；下载完成后会询问是否安装。",
                         this);
     m_text->setObjectName(QStringLiteral("updateOfferText"));
+    // The version comes from the release: shown as text, never interpreted as markup.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     layout->addWidget(m_text);
 

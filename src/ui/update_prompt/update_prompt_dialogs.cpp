@@ -11,17 +11,25 @@ namespace veridane {
 UpdatePromptDialogs UpdatePromptDialogs::standard()
 {
     UpdatePromptDialogs dialogs;
-    dialogs.information = [](QWidget *parent, const QString &title, const QString &text) {
-        QMessageBox::information(parent, title, text);
+    // Texts carry versions and messages from the release and the network: plain text only.
+    const auto show = [](QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text) {
+        QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
-    dialogs.warning = [](QWidget *parent, const QString &title, const QString &text) {
-        QMessageBox::warning(parent, title, text);
+    dialogs.information = [show](QWidget *parent, const QString &title, const QString &text) {
+        show(parent, QMessageBox::Information, title, text);
+    };
+    dialogs.warning = [show](QWidget *parent, const QString &title, const QString &text) {
+        show(parent, QMessageBox::Warning, title, text);
     };
     dialogs.ask_yes_no = [](QWidget *parent, const QString &title, const QString &text) {
         // No is the default: the question can appear mid-service, and an Enter meant for the
         // quick search must not start an installer that closes the program.
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-               == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Yes;
     };
     dialogs.offer = [](QWidget *parent, const UpdateInfo &info) {
         UpdateOfferDialog dialog(info, parent);
