@@ -43,7 +43,7 @@ AppSession::~AppSession() = default;
 
 StartupLocations StartupLocations::defaults()
 {
-    return {paths::database_path(), paths::data_dir(), paths::icon_path()};
+    return {paths::database_path(), paths::data_dir(), paths::icon_path(), true};
 }
 
 void prepare_process()
@@ -185,7 +185,8 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
     }
     MainWindow *window = session->main_window.get();
     install_application_keys(*window);
-    QObject::connect(window, &MainWindow::quiet_update_check_due, window, [window] { run_update_check(window, true); });
+    if (locations.update_checks)
+        QObject::connect(window, &MainWindow::quiet_update_check_due, window, [window] { run_update_check(window, true); });
     QObject::connect(window, &MainWindow::update_check_requested, window, [window] { run_update_check(window, false); });
     QObject::connect(window, &MainWindow::closing, window, [window] { shutdown_update_threads(window); });
 

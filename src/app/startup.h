@@ -35,6 +35,8 @@ struct StartupLocations
     QString database_path;
     QString data_dir;
     QString icon_path;
+    // Off in tests: the quiet update check would ask the release server.
+    bool update_checks = true;
     static StartupLocations defaults();
 };
 

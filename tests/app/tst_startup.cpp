@@ -57,10 +57,10 @@ private Q_SLOTS:
         QVERIFY(!paths::is_installed());
         const QString root = paths::project_root();
         QVERIFY(QFileInfo::exists(root + u"/CMakeLists.txt"));
-        QCOMPARE(paths::resource_dir(), root + u"/resources");
-        QCOMPARE(paths::styles_dir(), root + u"/resources/styles");
-        QCOMPARE(paths::database_path(), root + u"/resources/和合本.db");
-        QCOMPARE(paths::icon_path(), root + u"/resources/icon.ico");
+        QCOMPARE(paths::resource_dir(), QString(root + u"/resources"));
+        QCOMPARE(paths::styles_dir(), QString(root + u"/resources/styles"));
+        QCOMPARE(paths::database_path(), QString(root + u"/resources/和合本.db"));
+        QCOMPARE(paths::icon_path(), QString(root + u"/resources/icon.ico"));
         QCOMPARE(paths::data_dir(), root);
         QCOMPARE(paths::app_dir(), root);
         QVERIFY(!load_app_icon(paths::icon_path()).isNull());
@@ -162,7 +162,7 @@ private Q_SLOTS:
         if (kind == u"empty")
             test::exec_sql(db, {QStringLiteral("PRAGMA user_version = 2")});
         try {
-            start_session({db, dir.path(), QString()});
+            start_session({db, dir.path(), QString(), false});
             QFAIL("start-up should have failed");
         } catch (const Error &error) {
             QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString db = test::make_standard_fixture(dir.path());
         const QString data = dir.filePath(QStringLiteral("data"));
-        std::unique_ptr<AppSession> session = start_session({db, data, paths::icon_path()});
+        std::unique_ptr<AppSession> session = start_session({db, data, paths::icon_path(), false});
         QVERIFY(session->main_window);
         QCOMPARE(session->main_window->windowTitle(), QStringLiteral("Veridane"));
         QVERIFY(session->main_window->isVisible());
@@ -193,7 +193,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         std::unique_ptr<AppSession> session =
-            start_session({test::make_standard_fixture(dir.path()), dir.filePath(QStringLiteral("data")), QString()});
+            start_session({test::make_standard_fixture(dir.path()), dir.filePath(QStringLiteral("data")), QString(), false});
         MainWindow &window = *session->main_window;
         window._load_selection(ScriptureSelection::single_chapter(QStringLiteral("诗篇"), 119, 1, 176));
         QVERIFY(window._show_extension(true));
@@ -218,7 +218,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         std::unique_ptr<AppSession> session =
-            start_session({test::make_standard_fixture(dir.path()), dir.filePath(QStringLiteral("data")), QString()});
+            start_session({test::make_standard_fixture(dir.path()), dir.filePath(QStringLiteral("data")), QString(), false});
         MainWindow &window = *session->main_window;
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
