@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QDateTime>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
@@ -461,6 +463,28 @@ bool ScriptureDisplay::follow_only() const
 
 // --- painting ----------------------------------------------------------------------------------
 
+// The preview and the projection show the same picture: decode it once for both, and no larger
+// than a 4K screen needs, so that a camera photo does not cost two full decodes on the GUI thread.
+static QImage shared_background_picture(const QString &path)
+{
+    static QString cached_path;
+    static QDateTime cached_modified;
+    static QImage cached;
+    const QDateTime modified = QFileInfo(path).lastModified();
+    if (path == cached_path && modified == cached_modified)
+        return cached;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    constexpr int LONGEST_SIDE = 3840;
+    const QSize full = reader.size();
+    if (full.isValid() && std::max(full.width(), full.height()) > LONGEST_SIDE)
+        reader.setScaledSize(full.scaled(LONGEST_SIDE, LONGEST_SIDE, Qt::KeepAspectRatio));
+    cached = reader.read();
+    cached_path = path;
+    cached_modified = modified;
+    return cached;
+}
+
 const QPixmap &ScriptureDisplay::_scaled_background()
 {
     static const QPixmap none;
@@ -470,7 +494,7 @@ const QPixmap &ScriptureDisplay::_scaled_background()
         m_bg_load_tried = true;
         m_bg_loaded_path = m_look.bg_image;
         // A folder or a file that is not a picture gives no picture, only the colour.
-        m_bg_loaded = QFileInfo(m_look.bg_image).isFile() ? QImage(m_look.bg_image) : QImage();
+        m_bg_loaded = QFileInfo(m_look.bg_image).isFile() ? shared_background_picture(m_look.bg_image) : QImage();
         m_bg_scaled = QPixmap();
         m_bg_scaled_size = QSize();
     }
