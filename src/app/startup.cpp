@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "platform/platform.h"
 #include "ui/display/extension_window.h"
+#include "ui/fonts.h"
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_display.h"
 #include "ui/fulltext_search/fulltext_mount.h"
@@ -52,22 +53,6 @@ void prepare_process()
     if (!QDir::setCurrent(paths::project_root()))
         qCInfo(lcStartup) << "could not enter" << paths::project_root();
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.fonts=false"));
-}
-
-void install_font_substitutions()
-{
-#ifndef Q_OS_WIN
-    const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
-                          QStringLiteral("WenQuanYi Micro Hei"),
-                          // Rare characters outside the Basic Multilingual Plane (e.g. 𫈟) appear in
-                          // a few verses; this family covers them where the others do not.
-                          QStringLiteral("BabelStone Han")};
-    for (const QString &family : {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Microsoft YaHei"),
-                                  QStringLiteral("微软雅黑")})
-        QFont::insertSubstitutions(family, cjk);
-    QFont::insertSubstitutions(QStringLiteral("Segoe UI"), QStringList{QStringLiteral("Noto Sans"),
-                                                                       QStringLiteral("DejaVu Sans")} + cjk);
-#endif
 }
 
 int configure_application(QApplication &app)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "ui/fonts.h"
+
 #include <memory>
 
 class QApplication;
@@ -44,9 +46,6 @@ struct StartupLocations
 void prepare_process();
 // Style, font, translations (returns how many translators loaded), font substitutions.
 int configure_application(QApplication &app);
-// Maps the Windows family names that settings use to CJK families installed here. No font
-// database query: substitutions are resolved only when a font is matched.
-void install_font_substitutions();
 QIcon load_app_icon(const QString &path);
 // Home and End for the whole application (the projection window included) and 0 for the pause.
 void install_application_keys(MainWindow &window);

@@ -6,6 +6,7 @@
 // design rests on: the projection breaks lines exactly where the preview does.
 
 #include "support/fixture_db.h"
+#include "ui/fonts.h"
 #include "ui/display/extension_window.h"
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_body.h"
@@ -31,13 +32,6 @@
 using namespace veridane;
 
 namespace {
-
-void install_cjk_substitutions()
-{
-    const QStringList cjk{u"Noto Sans CJK SC"_qs, u"Source Han Sans SC"_qs, u"WenQuanYi Micro Hei"_qs};
-    for (const QString &family : {u"Microsoft YaHei UI"_qs, u"Microsoft YaHei"_qs, u"微软雅黑"_qs})
-        QFont::insertSubstitutions(family, cjk);
-}
 
 QList<VerseRow> synthetic_rows(int count)
 {
@@ -102,7 +96,7 @@ class TestExtensionWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        install_cjk_substitutions();
+        install_font_substitutions();
         QVERIFY(m_dir.isValid());
         m_db_path = test::make_standard_fixture(m_dir.path());
     }

@@ -5,6 +5,7 @@
 // how the look follows the settings record and the stage, and an auto-scroll driven by elapsed time.
 
 #include "support/fixture_db.h"
+#include "ui/fonts.h"
 #include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
 
@@ -29,13 +30,6 @@
 using namespace veridane;
 
 namespace {
-
-void install_cjk_substitutions()
-{
-    const QStringList cjk{u"Noto Sans CJK SC"_qs, u"Source Han Sans SC"_qs, u"WenQuanYi Micro Hei"_qs};
-    for (const QString &family : {u"Microsoft YaHei UI"_qs, u"Microsoft YaHei"_qs, u"微软雅黑"_qs})
-        QFont::insertSubstitutions(family, cjk);
-}
 
 QList<VerseRow> synthetic_rows(int count, int chapter = 1)
 {
@@ -96,7 +90,7 @@ class TestScriptureDisplay : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        install_cjk_substitutions();
+        install_font_substitutions();
         QVERIFY(m_dir.isValid());
         m_db_path = test::make_standard_fixture(m_dir.path());
     }

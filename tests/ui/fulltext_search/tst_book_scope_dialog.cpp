@@ -5,6 +5,7 @@
 // line, and what "确定" hands back.
 
 #include "core/bible_database.h"
+#include "ui/fonts.h"
 #include "support/fixture_db.h"
 #include "ui/fulltext_search/book_scope_dialog.h"
 #include "ui/themes/stylesheet.h"
@@ -79,8 +80,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        for (const QString &family : {u"微软雅黑"_s, u"Microsoft YaHei UI"_s})
-            QFont::insertSubstitutions(family, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
+        install_font_substitutions();
         QApplication::setFont(QFont(u"Microsoft YaHei UI"_s, 10));
         m_db = std::make_unique<BibleDatabase>(veridane::test::make_standard_fixture(m_dir.path()));
         m_old = names(m_db->get_books(u"old"_s));

@@ -5,6 +5,7 @@
 // options, the pager, the history chips, the cards' buttons and the scope dialog.
 
 #include "core/app_config.h"
+#include "ui/fonts.h"
 #include "core/bible_database.h"
 #include "support/fixture_db.h"
 #include "ui/fulltext_search/book_scope_dialog.h"
@@ -120,8 +121,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        for (const QString &family : {u"微软雅黑"_s, u"Microsoft YaHei UI"_s})
-            QFont::insertSubstitutions(family, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
+        install_font_substitutions();
         QApplication::setFont(QFont(u"Microsoft YaHei UI"_s, 10));
     }
 

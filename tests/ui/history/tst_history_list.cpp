@@ -6,6 +6,7 @@
 // the scroll position.
 
 #include "ui/history/history_item_widget.h"
+#include "ui/fonts.h"
 #include "ui/history/history_list_widget.h"
 
 #include <QFont>
@@ -38,10 +39,7 @@ class TestHistoryList : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"),
-                                   {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
-        QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI"),
-                                   {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")});
+        install_font_substitutions();
     }
 
     void set_entries_builds_rows_data()

@@ -6,6 +6,7 @@
 #include "core/bible_database.h"
 #include "core/critical_message.h"
 #include "support/fixture_db.h"
+#include "ui/fonts.h"
 #include "ui/main_window/main_window.h"
 
 #include <QDir>
@@ -43,9 +44,7 @@ MainWindowFixture::MainWindowFixture()
     set_critical_message_handler([this](const QString &title, const QString &text) {
         m_messages.append(title + u": " + text);
     });
-    const QStringList cjk{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
-    for (const QString &family : {QStringLiteral("Microsoft YaHei UI"), QStringLiteral("微软雅黑")})
-        QFont::insertSubstitutions(family, cjk);
+    install_font_substitutions();
 }
 
 MainWindowFixture::~MainWindowFixture()

@@ -6,6 +6,7 @@
 // Set VERIDANE_SNAPSHOT_DIR to keep the pictures for a look.
 
 #include "core/bible_database.h"
+#include "ui/fonts.h"
 #include "support/fixture_db.h"
 #include "ui/history/history_item_widget.h"
 #include "ui/history/history_list_widget.h"
@@ -163,9 +164,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), cjk);
-        QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI"), cjk);
+        install_font_substitutions();
         QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei UI"), 10));
         m_tokens = theme_tokens(QStringLiteral("dark"));

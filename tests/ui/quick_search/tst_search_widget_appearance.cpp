@@ -5,6 +5,7 @@
 // glyphs, and pictures of every stage on request.
 
 #include "core/bible_database.h"
+#include "ui/fonts.h"
 #include "support/fixture_db.h"
 #include "ui/quick_search/search_line_edit.h"
 #include "ui/quick_search/search_panel_style.h"
@@ -78,8 +79,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         qt_handler = qInstallMessageHandler(quiet_platform);
-        QFont::insertSubstitutions(u"微软雅黑"_s, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
-        QFont::insertSubstitutions(u"Microsoft YaHei UI"_s, {u"Noto Sans CJK SC"_s, u"WenQuanYi Micro Hei"_s});
+        install_font_substitutions();
         QApplication::setFont(QFont(u"Microsoft YaHei UI"_s, 10));
         QVERIFY(m_dir.isValid());
         const QString path = test::make_standard_fixture(m_dir.path());

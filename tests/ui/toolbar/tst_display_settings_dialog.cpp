@@ -7,6 +7,7 @@
 // fields.
 
 #include "ui/toolbar/color_preview.h"
+#include "ui/fonts.h"
 #include "ui/toolbar/display_settings_dialog.h"
 #include "ui/toolbar/font_families.h"
 #include "ui/toolbar/settings_font_combo_box.h"
@@ -59,9 +60,7 @@ class TestDisplaySettingsDialog : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), cjk);
-        QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI"), cjk);
+        install_font_substitutions();
     }
 
     void frame()

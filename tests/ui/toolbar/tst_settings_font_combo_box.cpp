@@ -7,6 +7,7 @@
 // reports its closing however it closes.
 
 #include "ui/toolbar/font_families.h"
+#include "ui/fonts.h"
 #include "ui/toolbar/settings_font_combo_box.h"
 
 #include <QAbstractItemView>
@@ -26,9 +27,7 @@ class TestSettingsFontComboBox : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), cjk);
-        QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI"), cjk);
+        install_font_substitutions();
     }
 
     // Runs first: building and setting choosers must not read the font database.

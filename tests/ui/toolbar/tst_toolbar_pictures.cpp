@@ -8,6 +8,7 @@
 // sunken surface). Set VERIDANE_PICTURE_DIR to keep the PNGs.
 
 #include "ui/themes/theme_tokens.h"
+#include "ui/fonts.h"
 #include "ui/toolbar/color_preview.h"
 #include "ui/toolbar/display_settings_dialog.h"
 #include "ui/toolbar/help_shortcuts_dialog.h"
@@ -152,9 +153,7 @@ private Q_SLOTS:
         const QString wanted = qEnvironmentVariable("VERIDANE_PICTURE_DIR");
         m_out = QDir(wanted.isEmpty() ? m_temp.path() : wanted);
         QVERIFY(m_out.mkpath(QStringLiteral(".")));
-        const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei")};
-        QFont::insertSubstitutions(QStringLiteral("微软雅黑"), cjk);
-        QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei UI"), cjk);
+        install_font_substitutions();
         QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei UI"), 10));
     }
 
