@@ -60,7 +60,13 @@ MainWindow &MainWindowFixture::open()
     m_database = std::make_unique<BibleDatabase>(m_db_path);
     m_window = std::make_unique<MainWindow>(*m_config, *m_database);
     m_window->show();
-    QTest::qWait(0);
+    // Keys go to the active window, and the history arrives in the deferred step.
+    m_window->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_window.get()))
+        qWarning("main window did not become active");
+    MainWindow *window = m_window.get();
+    if (!QTest::qWaitFor([window] { return window->deferred_step_done(); }, 2000))
+        qWarning("deferred start-up step did not run");
     return *m_window;
 }
 

@@ -28,7 +28,8 @@ public:
     MainWindowFixture();
     ~MainWindowFixture();
 
-    // Builds (or rebuilds, as after a restart) the window on the same data folder.
+    // Builds (or rebuilds, as after a restart) the window on the same data folder, shown, active
+    // and past its deferred start-up step.
     MainWindow &open();
     void close();
 

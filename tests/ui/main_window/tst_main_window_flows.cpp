@@ -41,16 +41,7 @@ class TestMainWindowFlows : public QObject
 
     std::unique_ptr<test::MainWindowFixture> m_fixture;
 
-    MainWindow &open()
-    {
-        MainWindow &window = m_fixture->open();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("main window did not become active");
-        if (!QTest::qWaitFor([&window] { return window.deferred_step_done(); }, 2000))
-            qWarning("deferred start-up step did not run");
-        return window;
-    }
+    MainWindow &open() { return m_fixture->open(); }
 
     void press(MainWindow &window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

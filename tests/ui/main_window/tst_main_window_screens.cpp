@@ -43,14 +43,7 @@ class TestMainWindowScreens : public QObject
 
     std::unique_ptr<test::MainWindowFixture> m_fixture;
 
-    MainWindow &open()
-    {
-        MainWindow &window = m_fixture->open();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            qWarning("main window did not become active");
-        return window;
-    }
+    MainWindow &open() { return m_fixture->open(); }
 
 
 private Q_SLOTS:
