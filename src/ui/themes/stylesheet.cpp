@@ -19,6 +19,9 @@ namespace {
 
 // "@token@" stands for a theme colour, "@sm@"/"@md@" for the radius scale and "@arrow_…@" for the
 // arrow pictures. One rule per block, in the order the widgets rely on (later rules win ties).
+// Qt adds padding and border to a button's min/max sizes, so the toolbar's sizes are written as
+// content sizes: the outer buttons come out 40 high, actions at least 56 wide and the speed
+// steps 38 wide, which is what lets the whole toolbar fit a 1366-pixel desk screen.
 constexpr char16_t APP_TEMPLATE[] = uR"QSS(
 QMainWindow, QDialog { background-color: @canvas@; color: @text@; font-size: 13px; }
 QLabel { background: transparent; }
@@ -38,8 +41,8 @@ QToolBar { background-color: @surface@; border: none; border-bottom: 1px solid @
 QToolBar::separator { background-color: @border@; width: 1px; margin: 8px 4px; }
 QToolBar::extension { width: 0px; max-width: 0px; border: none; background: transparent; }
 QToolBar QLabel { color: @text_muted@; }
-QToolBar QPushButton { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: @md@px; padding: 0 12px; font-size: 13px; font-weight: 400; min-height: 40px; max-height: 40px; min-width: 56px; }
-QToolBar QPushButton#speedBtn { padding: 0 2px; min-width: 38px; max-width: 38px; font-size: 12px; }
+QToolBar QPushButton { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: @md@px; padding: 0 12px; font-size: 13px; font-weight: 400; min-height: 38px; max-height: 38px; min-width: 30px; }
+QToolBar QPushButton#speedBtn { padding: 0 2px; min-width: 32px; max-width: 32px; font-size: 12px; }
 QDialog#helpShortcutsDialog { background-color: @surface@; }
 QDialog#helpShortcutsDialog #helpTitle { color: @text@; font-size: 20px; font-weight: 600; }
 QDialog#helpShortcutsDialog #helpSubtitle { color: @text_muted@; font-size: 12px; }
@@ -52,6 +55,7 @@ QDialog#helpShortcutsDialog #helpTip { color: @text_muted@; font-size: 12px; }
 QDialog#helpShortcutsDialog QPushButton#helpCloseBtn { background-color: @accent@; color: #FFFFFF; border: 1px solid @accent@; border-radius: @sm@px; padding: 0 18px; font-weight: 600; }
 QDialog#helpShortcutsDialog QPushButton#helpCloseBtn:hover { background-color: @accent_hover@; border-color: @accent_hover@; }
 QDialog#helpShortcutsDialog QPushButton#helpCloseBtn:pressed { background-color: @accent_pressed@; border-color: @accent_pressed@; }
+QDialog#helpShortcutsDialog QPushButton#helpUpdateBtn { padding: 0 14px; min-height: 32px; max-height: 32px; }
 QDialog#scriptureScopeDialog { background-color: @surface_raised@; }
 QDialog#scriptureScopeDialog #scopeDialogTitle { color: @text@; font-size: 18px; font-weight: 600; }
 QDialog#scriptureScopeDialog #scopeDialogHint { color: @text_muted@; font-size: 12px; }
@@ -72,6 +76,7 @@ QToolBar QPushButton:hover { background-color: @control_hover@; border-color: @a
 QToolBar QPushButton:pressed { background-color: @control_pressed@; }
 QToolBar QPushButton:disabled { background-color: @surface_sunken@; color: @text_faint@; border-color: @border@; }
 QToolBar QPushButton:checked { background-color: @accent_soft@; color: @accent_text@; border-color: @accent@; }
+QToolBar QPushButton:checked:disabled { background-color: @surface_sunken@; color: @text_faint@; border-color: @border@; }
 QToolBar QComboBox { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: @md@px; padding: 6px 12px; min-width: 88px; min-height: 44px; max-height: 44px; }
 QToolBar QComboBox:hover { background-color: @control_hover@; border-color: @accent@; }
 QToolBar QComboBox::drop-down { width: 32px; border: none; }
@@ -80,14 +85,14 @@ QToolBar QLabel#toolbarSection { color: @text_faint@; font-size: 11px; font-weig
 QToolBar QLabel#modeBadge { color: @accent_text@; background-color: @accent_soft@; border: 1px solid @accent@; border-radius: @sm@px; padding: 0 10px; font-size: 12px; font-weight: 700; min-height: 28px; max-height: 28px; min-width: 48px; }
 QToolBar QLabel#modeBadge[presenting="true"] { color: #FFFFFF; background-color: @danger@; border-color: @danger@; }
 QToolBar QWidget#extendBtnWrap { background-color: @accent@; border: 1px solid @accent@; border-radius: @md@px; }
-QToolBar QPushButton#extendBtn { background: transparent; color: #FFFFFF; border: none; border-top-left-radius: @md@px; border-bottom-left-radius: @md@px; border-top-right-radius: 0px; border-bottom-right-radius: 0px; font-weight: 600; padding: 0 12px; min-height: 40px; max-height: 40px; min-width: 56px; }
+QToolBar QPushButton#extendBtn { background: transparent; color: #FFFFFF; border: none; border-top-left-radius: @md@px; border-bottom-left-radius: @md@px; border-top-right-radius: 0px; border-bottom-right-radius: 0px; font-weight: 600; padding: 0 12px; min-height: 40px; max-height: 40px; min-width: 32px; }
 QToolBar QPushButton#extendBtn:hover { background-color: @accent_hover@; }
 QToolBar QPushButton#extendBtn:pressed { background-color: @accent_pressed@; }
-QToolBar QToolButton#extendArrowBtn { background: transparent; color: #FFFFFF; border: none; border-left: 1px solid rgba(255,255,255,0.28); border-top-right-radius: @md@px; border-bottom-right-radius: @md@px; border-top-left-radius: 0px; border-bottom-left-radius: 0px; min-width: 28px; max-width: 28px; min-height: 40px; max-height: 40px; padding: 0; font-size: 11px; }
+QToolBar QToolButton#extendArrowBtn { background: transparent; color: #FFFFFF; border: none; border-left: 1px solid rgba(255,255,255,0.28); border-top-right-radius: @md@px; border-bottom-right-radius: @md@px; border-top-left-radius: 0px; border-bottom-left-radius: 0px; min-width: 27px; max-width: 27px; min-height: 40px; max-height: 40px; padding: 0; font-size: 11px; }
 QToolBar QToolButton#extendArrowBtn:hover { background-color: @accent_hover@; }
 QToolBar QToolButton#extendArrowBtn:pressed { background-color: @accent_pressed@; }
 QToolBar QToolButton#extendArrowBtn::menu-indicator { image: none; width: 0px; }
-QToolBar QPushButton#scriptureSearchToolbarButton { min-width: 56px; height: 40px; padding: 0 12px; font-size: 13px; }
+QToolBar QPushButton#scriptureSearchToolbarButton { min-width: 30px; height: 38px; padding: 0 12px; font-size: 13px; }
 #navPanel { background-color: @surface_raised@; border: none; border-right: 1px solid @border@; }
 #navPanel QLabel { color: @text_muted@; font-size: 12px; }
 #navPanel QLabel#fieldLabel { font-size: 11px; }

@@ -12,9 +12,11 @@
 #include "ui/quick_search/search_line_edit.h"
 #include "ui/quick_search/search_widget.h"
 #include "ui/toolbar/tool_bar_widget.h"
+#include "ui/toolbar/toolbar_button.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
@@ -62,6 +64,32 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(1200, 800));
         QCOMPARE(window.main_splitter->count(), 2);
         QCOMPARE(window.scripture_display, window.preview_host->display());
+    }
+
+    // With the real stylesheet the buttons have their designed outer sizes, and the whole
+    // toolbar fits a 1366-pixel desk screen: the stylesheet hides the overflow handle, so
+    // anything that did not fit would simply be missing.
+    void toolbar_fits_a_desk_screen()
+    {
+        MainWindow &window = open();
+        ToolbarButton *speed = window.toolbar->speed_buttons().first();
+        QCOMPARE(speed->size(), QSize(38, 40));
+        // The buttons that mounted features add before the anchor (full-text search, sermon).
+        for (const QString &text : {QStringLiteral("经文搜索"), QStringLiteral("讲篇编辑")}) {
+            auto *extra = new QPushButton(text, window.toolbar);
+            extra->setObjectName(QStringLiteral("scriptureSearchToolbarButton"));
+            window.toolbar->insertWidget(window.toolbar->_search_anchor_action(), extra);
+        }
+        window.resize(1366, 768);
+        QTRY_COMPARE(window.width(), 1366);
+        const QSize needed = window.toolbar->sizeHint();
+        QVERIFY2(needed.width() <= 1366, qPrintable(QString::number(needed.width())));
+        for (QPushButton *button : window.toolbar->findChildren<QPushButton *>()) {
+            if (!button->isVisibleTo(window.toolbar))
+                continue;
+            const int right = button->mapTo(window.toolbar, QPoint(button->width() - 1, 0)).x();
+            QVERIFY2(right < window.toolbar->width(), qPrintable(button->text()));
+        }
     }
 
     // Enter, type a reference, Enter: the passage is shown, recorded and labelled.

@@ -133,7 +133,10 @@ private Q_SLOTS:
         QVERIFY2(!sheet.contains(u'@'), "a placeholder was left unfilled");
 
         const QStringList rules = selectors(sheet);
-        QCOMPARE(rules.size(), 159);
+        // The designed rules plus two of ours: a disabled checked toolbar button must not look
+        // switched on, and the help's update button keeps its 34-pixel height.
+        QCOMPARE(rules.size(), 161);
+        QVERIFY(rules.indexOf(u"QToolBar QPushButton:checked:disabled"_s) > rules.indexOf(u"QToolBar QPushButton:checked"_s));
         QCOMPARE(rules.first(), u"QMainWindow, QDialog"_s);
         QCOMPARE(rules.last(), u"QToolTip"_s);
         // A few fixed points of the order: later rules override earlier ones of equal weight.
