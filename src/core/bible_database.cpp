@@ -366,14 +366,23 @@ QList<BookPair> BibleDatabase::get_books(const QString &category) const
 
 int BibleDatabase::get_chapter_count(const QString &book)
 {
-    const QString chapter = m_chapter_is_integer ? _quote(m_chapter_col)
-                                                 : QString(u"CAST("_s + _quote(m_chapter_col) + u" AS INTEGER)"_s);
-    SqliteStatement stmt(m_conn, u"SELECT MAX("_s + chapter + u") FROM "_s + _quote(m_verse_table)
-                                     + u" WHERE "_s + _quote(m_book_col) + u" = ?1"_s);
-    stmt.bind(1, stored_key(book));
-    if (!stmt.next() || stmt.is_null(0))
-        return 0;
-    return integer_value(stmt, 0).value_or(0);
+    const auto highest = [this, &book](bool cast) -> std::optional<int> {
+        const QString chapter = cast ? QString(u"CAST("_s + _quote(m_chapter_col) + u" AS INTEGER)"_s)
+                                     : _quote(m_chapter_col);
+        SqliteStatement stmt(m_conn, u"SELECT MAX("_s + chapter + u") FROM "_s + _quote(m_verse_table)
+                                         + u" WHERE "_s + _quote(m_book_col) + u" = ?1"_s);
+        stmt.bind(1, stored_key(book));
+        if (!stmt.next() || stmt.is_null(0))
+            return 0;
+        return integer_value(stmt, 0);
+    };
+    // The plain MAX uses the index; a stray text value in an integer column sorts above every
+    // number, so then the numbers are compared as numbers.
+    if (m_chapter_is_integer) {
+        if (const std::optional<int> count = highest(false))
+            return *count;
+    }
+    return highest(true).value_or(0);
 }
 
 int BibleDatabase::get_verse_count(const QString &book, int chapter)

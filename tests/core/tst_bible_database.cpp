@@ -149,6 +149,15 @@ private Q_SLOTS:
         QCOMPARE(db.get_chapter_count(QStringLiteral("不存在")), 0);
     }
 
+    // One stray text value in an integer chapter column must not make a book look empty.
+    void stray_text_chapter_is_ignored()
+    {
+        const QString path = chapter_fixture({{1, QStringLiteral("一")}});
+        exec_sql(path, {QStringLiteral("INSERT INTO Bible VALUES (43, 'x', 1, '坏')")});
+        BibleDatabase db(path);
+        QCOMPARE(db.get_chapter_count(QStringLiteral("约翰福音")), 3);
+    }
+
     void book_meta_fields()
     {
         const QString path = fresh_path();
