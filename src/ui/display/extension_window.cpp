@@ -3,7 +3,7 @@
 #include "ui/display/extension_window.h"
 
 #include "ui/display/scripture_display.h"
-#include "ui/display/setting_values.h"
+#include "core/setting_values.h"
 #include "ui/display/slide_stage.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 
 #include "app/feature_switches.h"
 #include "ui/display/scripture_body.h"
-#include "ui/display/setting_values.h"
+#include "core/setting_values.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

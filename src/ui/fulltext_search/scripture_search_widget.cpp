@@ -326,22 +326,28 @@ void ScriptureSearchWidget::load_page(int page)
     _render_results();
 }
 
+// A centred block in place of the result cards: an icon, a title and a hint.
+void ScriptureSearchWidget::_add_notice(const QString &icon, const QString &title, const QString &hint)
+{
+    auto *block = new QWidget;
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(20, 40, 20, 40);
+    column->setSpacing(6);
+    for (QLabel *line : {label(icon, u"scriptureEmptyIcon"_s, block), label(title, u"scriptureEmptyTitle"_s, block),
+                         label(hint, u"scriptureEmptyHint"_s, block)}) {
+        line->setAlignment(Qt::AlignCenter);
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
+    m_container->addWidget(block);
+    m_container->addStretch(1);
+}
+
 void ScriptureSearchWidget::_render_results()
 {
     discard_layout_items(m_container);
     if (m_results.isEmpty()) {
-        auto *empty = new QWidget;
-        auto *column = new QVBoxLayout(empty);
-        column->setContentsMargins(20, 40, 20, 40);
-        column->setSpacing(6);
-        for (QLabel *line : {label(u"⌕"_s, u"scriptureEmptyIcon"_s, empty),
-                             label(u"没有找到相关经文"_s, u"scriptureEmptyTitle"_s, empty),
-                             label(u"换个关键词，或扩大搜索范围"_s, u"scriptureEmptyHint"_s, empty)}) {
-            line->setAlignment(Qt::AlignCenter);
-            column->addWidget(line);
-        }
-        m_container->addWidget(empty);
-        m_container->addStretch(1);
+        _add_notice(u"⌕"_s, u"没有找到相关经文"_s, u"换个关键词，或扩大搜索范围"_s);
     } else {
         for (const SearchResult &result : std::as_const(m_results)) {
             auto *card = new ScriptureResultWidget(result, m_keywords, m_theme);
@@ -367,19 +373,7 @@ void ScriptureSearchWidget::_render_failure(const QString &message)
 {
     qCWarning(lcFulltextSearch) << "full-text search failed:" << message;
     discard_layout_items(m_container);
-    auto *block = new QWidget;
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(20, 40, 20, 40);
-    column->setSpacing(6);
-    for (QLabel *line : {label(u"⚠"_s, u"scriptureEmptyIcon"_s, block),
-                         label(u"搜索出错"_s, u"scriptureEmptyTitle"_s, block),
-                         label(u"读取经文库失败，请稍后重试"_s, u"scriptureEmptyHint"_s, block)}) {
-        line->setAlignment(Qt::AlignCenter);
-        line->setWordWrap(true);
-        column->addWidget(line);
-    }
-    m_container->addWidget(block);
-    m_container->addStretch(1);
+    _add_notice(u"⚠"_s, u"搜索出错"_s, u"读取经文库失败，请稍后重试"_s);
     m_result_header->setText(u"搜索失败"_s);
     m_result_hint->setText(message);
     m_result_hint->setToolTip(message);

@@ -85,6 +85,7 @@ private:
 
     // Runs one page; absent after showing a database failure in place of the results.
     std::optional<SearchPage> run_query(const QString &query, int offset);
+    void _add_notice(const QString &icon, const QString &title, const QString &hint);
     void _render_results();
     void _render_failure(const QString &message);
     void _update_pager();

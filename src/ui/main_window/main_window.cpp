@@ -6,6 +6,7 @@
 #include "app/version.h"
 #include "core/app_config.h"
 #include "core/paths.h"
+#include "core/setting_values.h"
 #include "ui/display/extension_window.h"
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_body.h"
@@ -36,19 +37,6 @@ namespace {
 const QStringList KEYS_OWNED_ELSEWHERE{QStringLiteral("theme"), QStringLiteral("extension_topmost"),
                                        QStringLiteral("verse_segmentation"),
                                        QStringLiteral("extension_screen_name")};
-
-bool read_bool(const QVariant &value, bool fallback)
-{
-    if (!value.isValid() || value.isNull())
-        return fallback;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed().toLower();
-        return text == u"1" || text == u"on" || text == u"yes" || text == u"true";
-    }
-    return value.toDouble() != 0;
-}
 
 } // namespace
 
@@ -312,9 +300,8 @@ void MainWindow::_on_scroll_speed_changed(int speed)
 
 void MainWindow::_apply_settings(const DisplaySettings &changes)
 {
-    const bool segmentation = read_bool(changes.value(QStringLiteral("verse_segmentation"),
-                                                      settings.value(QStringLiteral("verse_segmentation"))),
-                                        false);
+    const bool segmentation = setting_switch(
+        changes.value(QStringLiteral("verse_segmentation"), settings.value(QStringLiteral("verse_segmentation"))), false);
     scripture_display->apply_settings(changes);
     preview_host->set_content_background(scripture_display->bg_color());
     nav_panel->set_verse_segmentation(segmentation);

@@ -6,6 +6,7 @@
 
 #include "core/app_config.h"
 #include "core/screen_rules.h"
+#include "core/setting_values.h"
 #include "platform/platform.h"
 #include "ui/display/extension_window.h"
 #include "ui/display/preview_host.h"
@@ -31,14 +32,7 @@ namespace {
 
 bool topmost_setting(const DisplaySettings &settings)
 {
-    const QVariant value = settings.value(QStringLiteral("extension_topmost"));
-    if (!value.isValid() || value.isNull())
-        return true;
-    if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed().toLower();
-        return text == u"1" || text == u"on" || text == u"yes" || text == u"true";
-    }
-    return value.toBool();
+    return setting_switch(settings.value(QStringLiteral("extension_topmost")), true);
 }
 
 QScreen *screen_named(const QList<QScreen *> &screens, const QString &name)

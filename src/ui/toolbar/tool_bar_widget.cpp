@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/toolbar/tool_bar_widget.h"
 
+#include "core/setting_values.h"
+
 #include "ui/toolbar/display_settings_dialog.h"
 #include "ui/toolbar/help_shortcuts_dialog.h"
 #include "ui/toolbar/toolbar_button.h"
@@ -171,11 +173,7 @@ void ToolBarWidget::_build_speed_group()
 
 bool ToolBarWidget::read_switch(const QVariant &value, bool fallback)
 {
-    if (!value.isValid() || value.isNull())
-        return fallback;
-    if (value.metaType().id() == QMetaType::Bool)
-        return value.toBool();
-    return parse_setting_bool(value.toString());
+    return setting_switch(value, fallback);
 }
 
 void ToolBarWidget::load_settings(const DisplaySettings &settings)

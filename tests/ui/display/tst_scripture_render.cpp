@@ -5,7 +5,7 @@
 // each mode produces. A wrong rounding or a changed style string moves every line on the projector.
 
 #include "ui/display/scripture_render.h"
-#include "ui/display/setting_values.h"
+#include "core/setting_values.h"
 
 #include <QTest>
 

@@ -7,6 +7,7 @@
 #include "core/bible_database.h"
 #include "ui/fonts.h"
 #include "support/fixture_db.h"
+#include "support/widget_checks.h"
 #include "ui/quick_search/search_line_edit.h"
 #include "ui/quick_search/search_widget.h"
 #include "ui/quick_search/search_widget_text.h"
@@ -37,23 +38,6 @@ ScriptureSelection selection_arg(const QSignalSpy &spy, int index = 0)
     const QVariant value = spy.at(index).at(0);
     Q_ASSERT(value.metaType() == QMetaType::fromType<ScriptureSelection>());
     return *static_cast<const ScriptureSelection *>(value.constData());
-}
-
-QStringList row_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
-// The offscreen platform warns that a pop-up cannot grab the keyboard or raise itself; that is
-// the test platform talking, not the widget, and it buries real warnings.
-QtMessageHandler qt_handler = nullptr;
-void quiet_platform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (!message.startsWith(u"This plugin does not support"))
-        qt_handler(type, context, message);
 }
 
 } // namespace
@@ -105,7 +89,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        qt_handler = qInstallMessageHandler(quiet_platform);
+        test::quiet_offscreen_platform_warnings();
         install_font_substitutions();
         QApplication::setFont(QFont(u"Microsoft YaHei UI"_s, 10));
         QVERIFY(m_dir.isValid());
@@ -315,7 +299,7 @@ private Q_SLOTS:
         if (hint != u"*")
             QCOMPARE(this->hint(), hint);
         if (rows != QStringList{u"*"_s}) {
-            QCOMPARE(row_texts(list()), rows);
+            QCOMPARE(test::row_texts(list()), rows);
             QCOMPARE(list()->currentRow(), rows.isEmpty() ? -1 : (script.contains(u"<DOWN>") ? 1 : 0));
         }
     }

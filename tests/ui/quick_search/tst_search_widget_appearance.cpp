@@ -7,6 +7,7 @@
 #include "core/bible_database.h"
 #include "ui/fonts.h"
 #include "support/fixture_db.h"
+#include "support/widget_checks.h"
 #include "ui/quick_search/search_line_edit.h"
 #include "ui/quick_search/search_panel_style.h"
 #include "ui/quick_search/search_widget.h"
@@ -25,42 +26,6 @@
 using namespace veridane;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList row_texts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
-
-// Glyphs the font (with its fallbacks) cannot draw come out as index 0, the missing-glyph box.
-int missing_glyphs(const QFont &font, const QString &text)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    int missing = 0;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        for (quint32 glyph : run.glyphIndexes())
-            missing += glyph == 0 ? 1 : 0;
-    }
-    return missing;
-}
-
-// The offscreen platform warns that a pop-up cannot grab the keyboard or raise itself; that is
-// the test platform talking, not the widget, and it buries real warnings.
-QtMessageHandler qt_handler = nullptr;
-void quiet_platform(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (!message.startsWith(u"This plugin does not support"))
-        qt_handler(type, context, message);
-}
-
-} // namespace
-
 class TestSearchWidgetAppearance : public QObject
 {
     Q_OBJECT
@@ -78,7 +43,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        qt_handler = qInstallMessageHandler(quiet_platform);
+        test::quiet_offscreen_platform_warnings();
         install_font_substitutions();
         QApplication::setFont(QFont(u"Microsoft YaHei UI"_s, 10));
         QVERIFY(m_dir.isValid());
@@ -163,10 +128,10 @@ private Q_SLOTS:
         QFETCH(QString, script);
         play(script);
         m_widget->ensurePolished();
-        QCOMPARE(missing_glyphs(m_widget->hint_label()->font(), hint()), 0);
-        QCOMPARE(missing_glyphs(input()->font(), input()->text() + input()->placeholderText()), 0);
-        for (const QString &row : row_texts(list()))
-            QCOMPARE(missing_glyphs(list()->font(), row), 0);
+        QCOMPARE(test::missing_glyphs(m_widget->hint_label()->font(), hint()), 0);
+        QCOMPARE(test::missing_glyphs(input()->font(), input()->text() + input()->placeholderText()), 0);
+        for (const QString &row : test::row_texts(list()))
+            QCOMPARE(test::missing_glyphs(list()->font(), row), 0);
         // The hint fits the pop-up's width.
         QVERIFY2(m_widget->hint_label()->sizeHint().width() <= m_widget->hint_label()->width(), qPrintable(hint()));
     }

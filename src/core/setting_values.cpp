@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Veridane contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/display/setting_values.h"
+#include "core/setting_values.h"
 
 #include "core/display_settings.h"
 
@@ -90,6 +90,11 @@ bool to_setting_bool(const QVariant &value)
     if (id == QMetaType::QString || id == QMetaType::QByteArray)
         return parse_setting_bool(value.toString());
     return false;
+}
+
+bool setting_switch(const QVariant &value, bool fallback)
+{
+    return value.isValid() && !value.isNull() ? to_setting_bool(value) : fallback;
 }
 
 QColor to_setting_color(const QVariant &value, const QColor &fallback)
