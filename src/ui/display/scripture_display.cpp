@@ -274,13 +274,8 @@ void ScriptureDisplay::_refresh_layout_metrics()
 {
     // Taken before the pads change, so that a new text width cannot clamp the position first.
     const double fraction = m_body->scroll_fraction();
-    const int left = scaled(m_look.margin_left);
-    const int right = scaled(m_look.margin_right);
-    if (m_reference_size)
-        m_body->set_fixed_text_width(std::max(1, m_reference_size->width() - left - right));
-    else
-        m_body->set_fixed_text_width(std::nullopt);
-    m_body->set_pads(left, right, scaled(m_look.footer_height));
+    _apply_text_width();
+    m_body->set_pads(scaled(m_look.margin_left), scaled(m_look.margin_right), scaled(m_look.footer_height));
     if (!m_title.isEmpty())
         _fit_title();
     if (!m_verses.isEmpty()) {
@@ -294,10 +289,16 @@ void ScriptureDisplay::_refresh_layout_metrics()
 void ScriptureDisplay::_render()
 {
     m_body->set_html(build_scripture_html(m_verses, m_look, layout_scale(), m_verse_segmentation, m_show_chapter_nums));
-    const int left = scaled(m_look.margin_left);
-    const int right = scaled(m_look.margin_right);
+    _apply_text_width();
+}
+
+// With a stage the text is as wide as the stage between the margins, so that the preview and the
+// projection break lines alike; without one it follows the body's own width.
+void ScriptureDisplay::_apply_text_width()
+{
     if (m_reference_size)
-        m_body->set_fixed_text_width(std::max(1, m_reference_size->width() - left - right));
+        m_body->set_fixed_text_width(
+            std::max(1, m_reference_size->width() - scaled(m_look.margin_left) - scaled(m_look.margin_right)));
     else
         m_body->set_fixed_text_width(std::nullopt);
 }

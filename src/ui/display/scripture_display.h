@@ -106,6 +106,7 @@ protected:
 
 private:
     void _render();
+    void _apply_text_width();
     void _refresh_layout_metrics();
     void _fit_title();
     void _style_footer();

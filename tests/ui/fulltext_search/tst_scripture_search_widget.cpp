@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "core/bible_database.h"
 #include "support/fixture_db.h"
+#include "support/snapshot.h"
 #include "ui/fulltext_search/book_scope_dialog.h"
 #include "ui/fulltext_search/history_chip_widget.h"
 #include "ui/fulltext_search/scripture_result_widget.h"
@@ -229,6 +230,8 @@ private Q_SLOTS:
         QCOMPARE(label_text(panel.get(), u"scripturePageLabel"_s), u"第 0 / 0 页"_s);
         QVERIFY(!button_named(panel.get(), u"resultClearButton"_s)->isEnabled());
         QVERIFY(!button_named(panel.get(), u"scripturePagerButton"_s, u"›"_s)->isEnabled());
+        panel->resize(480, 640);
+        test::save_snapshot(panel.get(), u"fulltext-empty"_s);
     }
 
     void mode_option_changes_the_match()
