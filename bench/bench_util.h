@@ -5,6 +5,7 @@
 // A small timing harness: runs a step many times and prints the median and spread in ms.
 
 #include "core/paths.h"
+#include "support/test_paths.h"
 #include "usfx_importer.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ inline QString full_database_path(int argc, char **argv, QTemporaryDir &scratch)
         return QString::fromLocal8Bit(argv[1]);
     if (QFileInfo::exists(paths::database_path()))
         return paths::database_path();
-    const QString usfx = QDir(QStringLiteral(VERIDANE_SHARED_DIR)).filePath(QStringLiteral("data/cuv-simplified.usfx.xml"));
+    const QString usfx = QDir(test::shared_dir()).filePath(QStringLiteral("data/cuv-simplified.usfx.xml"));
     if (!QFileInfo::exists(usfx) || !scratch.isValid())
         return {};
     const QString built = QDir(scratch.path()).filePath(QStringLiteral("和合本.db"));

@@ -9,6 +9,7 @@
 
 #include "core/canonical_books.h"
 #include "core/errors.h"
+#include "support/test_paths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,7 +31,7 @@ using veridane::tools::usfm_book_index;
 
 namespace {
 
-const QString REAL_SOURCE = QStringLiteral(VERIDANE_SHARED_DIR "/data/cuv-simplified.usfx.xml");
+const QString REAL_SOURCE = veridane::test::shared_dir() + u"/data/cuv-simplified.usfx.xml";
 constexpr int SONG_ID = 22; // 雅歌, 1-based as stored
 
 // Read-only access to a built database, just enough for assertions.
@@ -696,7 +697,7 @@ void TestBuildBibleDb::executable()
         arg = arg == u"GOOD" ? good : arg == u"BAD" ? bad : arg == u"OUT" ? out : arg;
 
     QProcess process;
-    process.start(QStringLiteral(VERIDANE_BUILDER_EXE), args);
+    process.start(veridane::test::builder_executable(), args);
     QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
