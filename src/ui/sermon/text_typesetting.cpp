@@ -1,0 +1,150 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/sermon/text_typesetting.h"
+
+#include "core/sermon/font_resolution.h"
+#include "core/sermon/rich_text.h"
+
+#include <QColor>
+#include <QGraphicsTextItem>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace veridane {
+
+namespace {
+
+// Set on a document while it holds coloured runs: a plain content with the same visible text
+// must still replace it, or the old colours would stay.
+constexpr char RUNS_APPLIED[] = "veridane_runs_applied";
+
+constexpr int DEFAULT_TAB_STOP = 192;
+constexpr int DEFAULT_LINE_SPACING = 120;
+
+QColor color_or(const QString &text, const QColor &fallback)
+{
+    const QColor color = QColor::fromString(text);
+    return color.isValid() ? color : fallback;
+}
+
+// Straight on the document: the item's own setPlainText keeps the format its cursor last stood
+// on, which after runs would paint the new plain text in a run's colour.
+void set_plain_text(QGraphicsTextItem *item, const QString &text)
+{
+    item->document()->setPlainText(text);
+    item->document()->setProperty(RUNS_APPLIED, false);
+}
+
+// Each run is inserted with its own format, so its colour covers exactly its characters whatever
+// they are (surrogate pairs, line breaks).
+void apply_runs(QGraphicsTextItem *item, const RichRuns &runs, const QColor &fallback)
+{
+    set_plain_text(item, QString());
+    QTextDocument *document = item->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    QTextCharFormat format;
+    format.setFont(item->font());
+    for (const RichRun &run : runs) {
+        format.setForeground(color_or(run.color, fallback));
+        cursor.insertText(run.text, format);
+    }
+    cursor.endEditBlock();
+    document->setProperty(RUNS_APPLIED, true);
+}
+
+void set_tab_stop_distance(QTextDocument *document, double distance)
+{
+    QTextOption option = document->defaultTextOption();
+    option.setTabStopDistance(distance);
+    document->setDefaultTextOption(option);
+}
+
+Qt::Alignment horizontal_alignment(const QString &align)
+{
+    if (align == u"center")
+        return Qt::AlignHCenter;
+    if (align == u"right")
+        return Qt::AlignRight;
+    return Qt::AlignLeft; // "justify" too: justified Chinese lines look stretched on a projector
+}
+
+} // namespace
+
+void apply_text_tab_stops(QGraphicsTextItem *item, std::optional<double> distance)
+{
+    const double value = distance && std::isfinite(*distance) ? *distance : DEFAULT_TAB_STOP;
+    set_tab_stop_distance(item->document(), std::clamp(value, 24.0, 800.0));
+}
+
+void apply_text_content(QGraphicsTextItem *item, const QString &content, const ElementStyle &style)
+{
+    const QColor fallback = color_or(style.color.isEmpty() ? QStringLiteral("#FFFFFF") : style.color, Qt::white);
+    if (is_rich_runs(content) || is_rich_html(content)) {
+        const RichRuns runs = is_rich_runs(content)
+                                  ? parse_rich_runs(content)
+                                  : decode_legacy_html(QStringView(content).mid(RICH_HTML_MARK.size()), fallback.name());
+        if (runs.isEmpty())
+            set_plain_text(item, QString());
+        else
+            apply_runs(item, runs, fallback);
+        return;
+    }
+    const QString text = is_text_placeholder(content) ? QString() : content;
+    if (text != item->toPlainText() || item->document()->property(RUNS_APPLIED).toBool())
+        set_plain_text(item, text);
+}
+
+void apply_text_line_spacing(QGraphicsTextItem *item, std::optional<int> percent)
+{
+    const int value = std::clamp(percent.value_or(DEFAULT_LINE_SPACING), 80, 300);
+    QTextCursor cursor(item->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(value, QTextBlockFormat::ProportionalHeight);
+    cursor.mergeBlockFormat(format);
+    cursor.endEditBlock();
+}
+
+double fit_text_item_height(const QGraphicsTextItem *item, double minimum_height)
+{
+    return std::max({minimum_height, item->document()->size().height(), 8.0});
+}
+
+void apply_text_element(QGraphicsTextItem *item, const Element &element)
+{
+    const ElementStyle &style = element.style;
+    item->setFont(resolve_qfont(style.font_family, std::max(8, style.font_size), style.bold, style.italic));
+
+    QColor color = QColor::fromString(style.color);
+    if (color.isValid())
+        color.setAlphaF(float(std::clamp(std::isnan(style.opacity) ? 1.0 : style.opacity, 0.0, 1.0)));
+    else
+        color = Qt::white; // an unreadable colour is drawn as the default text colour, opaque
+    item->setDefaultTextColor(color);
+
+    apply_text_tab_stops(item, style.tab_stop);
+    apply_text_content(item, element.content, style);
+
+    QTextDocument *document = item->document();
+    QTextOption option = document->defaultTextOption();
+    option.setAlignment(horizontal_alignment(style.align));
+    option.setTabStopDistance(std::max(24, style.tab_stop == 0 ? DEFAULT_TAB_STOP : style.tab_stop));
+    document->setDefaultTextOption(option);
+
+    item->setTextWidth(style.wrap ? std::max(40.0, element.w) : -1.0);
+    apply_text_line_spacing(item, style.line_spacing == 0 ? DEFAULT_LINE_SPACING : style.line_spacing);
+
+    item->setPos(element.x, element.y);
+    item->setRotation(element.rotation);
+    item->setZValue(element.z);
+}
+
+} // namespace veridane
