@@ -3,16 +3,26 @@
 
 // Times the sermon document model on a large deck (200 slides × 12 elements: text with coloured
 // runs, pictures and shapes, 4 entrance steps each): parsing and reading its JSON, building and
-// writing it.
+// writing it; then a decoded-picture cache hit, setting up a text item for a 200-character runs
+// element, and resolving a font once its family is known.
 // Run: bench_sermon_model
 
 #include "bench_util.h"
 #include "core/ordered_json.h"
 #include "core/sermon/sermon_constructors.h"
 #include "core/sermon/sermon_json.h"
+#include "core/sermon/asset_cache.h"
+#include "core/sermon/font_resolution.h"
+#include "core/sermon/rich_text.h"
 #include "core/sermon/sermon_records.h"
+#include "ui/fonts.h"
+#include "ui/sermon/text_typesetting.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -63,10 +73,27 @@ SermonDocument large_document()
     return document;
 }
 
+// 200 characters in six colours, with a line break and a character outside the BMP.
+Element runs_element()
+{
+    const QString verse = QStringLiteral("神爱世人，甚至将他的独生子赐给他们，叫一切信他的，不至灭亡，反得永生。𠀀因为神差他的儿子降世，");
+    const QStringList colors{QStringLiteral("#FFFFFF"), QStringLiteral("#FFD700"), QStringLiteral("#87CEEB"),
+                             QStringLiteral("#FF6B6B"), QStringLiteral("#98FB98"), QStringLiteral("#DDA0DD")};
+    RichRuns runs;
+    for (int i = 0; i < 6; ++i)
+        runs.append({i == 3 ? QStringLiteral("\n") : verse.left(i == 5 ? 39 : 40), colors.at(i)});
+    Element element = new_text_element(encode_rich_runs(runs));
+    element.style.font_family = QStringLiteral("方正粗黑宋简体 95 ExtraBold");
+    element.style.line_spacing = 150;
+    return element;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const SermonDocument document = large_document();
     const QByteArray json = document_to_json(document);
@@ -82,5 +109,45 @@ int main(int argc, char **argv)
     const QVariant dict = QVariant::fromValue(document.to_dict());
     bench::measure("to_json_utf8 (indented) of the dict", 15, [&] { to_json_utf8(dict, JsonStyle::Indented); });
     bench::measure("document_to_json (to_dict + write)", 15, [&] { document_to_json(document); }, {}, 15);
+
+    // Pictures: a hit of the decoded cache (resolving the path, reading its time stamp, lookup).
+    QTemporaryDir folder;
+    QImage photo(1920, 1080, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    QDir(folder.path()).mkpath(QStringLiteral("assets"));
+    photo.save(folder.filePath(QStringLiteral("assets/photo.jpg")));
+    load_pixmap(QStringLiteral("assets/photo.jpg"), folder.path());
+    bench::measure("load_pixmap hit (x1000)", 25, [&] {
+        for (int i = 0; i < 1000; ++i)
+            load_pixmap(QStringLiteral("assets/photo.jpg"), folder.path());
+    }, {}, 5);
+    const QPixmap picture = load_pixmap(QStringLiteral("assets/photo.jpg"), folder.path());
+    bench::measure("scaled_pixmap hit (x1000)", 25, [&] {
+        for (int i = 0; i < 1000; ++i)
+            scaled_pixmap(picture, 960, 540, QStringLiteral("cover"));
+    });
+
+    // Text: a new item set up for a 200-character runs element, with and without laying it out.
+    install_font_substitutions();
+    const Element element = runs_element();
+    std::printf("runs element: %lld characters\n", static_cast<long long>(plain_from_content(element.content).size()));
+    bench::measure("resolve_qfont, first call of a family", 1, [&] {
+        resolve_qfont(QStringLiteral("方正粗黑宋简体 95 ExtraBold"), 60, false, false);
+    });
+    bench::measure("resolve_qfont after the first call (x1000)", 25, [&] {
+        for (int i = 0; i < 1000; ++i)
+            resolve_qfont(QStringLiteral("方正粗黑宋简体 95 ExtraBold"), 60, i % 2, false);
+    }, {}, 20);
+    bench::measure("apply_text_element, new item", 200, [&] {
+        QGraphicsTextItem item;
+        apply_text_element(&item, element);
+    }, {}, 1);
+    bench::measure("apply_text_element + fitted height", 200, [&] {
+        QGraphicsTextItem item;
+        apply_text_element(&item, element);
+        fit_text_item_height(&item, element.h);
+    }, {}, 1);
+    QGraphicsTextItem reused;
+    bench::measure("apply_text_element again on the same item", 200, [&] { apply_text_element(&reused, element); }, {}, 1);
     return ok ? 0 : 1;
 }
