@@ -4,6 +4,7 @@
 
 #include "core/ordered_json.h"
 #include "core/sermon/sermon_json_fields.h"
+#include "core/sermon/sermon_vocabulary.h"
 
 #include <QRegularExpression>
 
@@ -143,12 +144,7 @@ bool is_text_placeholder(const QString &content)
     } else {
         visible = content;
     }
-    const QString trimmed = visible.trimmed();
-    for (QStringView placeholder : TEXT_PLACEHOLDERS) {
-        if (trimmed == placeholder)
-            return true;
-    }
-    return false;
+    return in_vocabulary(TEXT_PLACEHOLDERS, visible.trimmed());
 }
 
 } // namespace veridane

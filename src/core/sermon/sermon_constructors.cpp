@@ -95,20 +95,15 @@ AnimStep new_anim_step(const QString &element_id, const QString &kind, int order
 
 QString normalize_sermon_title(const std::optional<QString> &title, const QString &fallback)
 {
-    static constexpr std::array<QStringView, 6> GENERIC{u"untitled", u"presentation", u"未命名", u"演示文稿",
-                                                        u"untitled presentation", u"powerpoint presentation"};
+    static constexpr Vocabulary<6> GENERIC{u"untitled", u"presentation", u"未命名", u"演示文稿",
+                                           u"untitled presentation", u"powerpoint presentation"};
     QString usable_fallback = fallback.trimmed();
     if (usable_fallback.isEmpty())
         usable_fallback = QStringLiteral("导入讲篇");
     const QString trimmed = title.value_or(QString()).trimmed();
     if (trimmed.isEmpty())
         return usable_fallback;
-    const QString folded = trimmed.toCaseFolded();
-    for (QStringView generic : GENERIC) {
-        if (folded == generic)
-            return usable_fallback;
-    }
-    return trimmed;
+    return in_vocabulary(GENERIC, trimmed.toCaseFolded()) ? usable_fallback : trimmed;
 }
 
 } // namespace veridane

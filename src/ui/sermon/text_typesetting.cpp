@@ -52,7 +52,10 @@ void apply_runs(QGraphicsTextItem *item, const RichRuns &runs, const QColor &fal
     QTextCharFormat format;
     format.setFont(item->font());
     for (const RichRun &run : runs) {
-        format.setForeground(color_or(run.color, fallback));
+        // Runs are drawn opaque: the style's opacity belongs to plain text in the default colour.
+        QColor color = color_or(run.color, fallback);
+        color.setAlpha(255);
+        format.setForeground(color);
         cursor.insertText(run.text, format);
     }
     cursor.endEditBlock();

@@ -126,18 +126,21 @@ private Q_SLOTS:
         Element element = text_element(runs({{u"甲𠀀乙", u"#ff0000"},
                                              {u"\n", u"#00FF00"},
                                              {u"𠀁丙", u"#00FF00"},
-                                             {u"丁", u"#0F0"},
+                                             {u"丁", u"#8000FF00"},
+                                             {u"庚", u"#0F0"},
                                              {u"戊\r\n己", u"not a colour"}}));
         element.style.color = QStringLiteral("#0000FF");
+        element.style.opacity = 0.3;
         apply_text_element(&item, element);
 
         const ColouredText actual = coloured_text(item.document());
-        QCOMPARE(actual.text, QStringLiteral("甲𠀀乙\n𠀁丙丁戊\n己"));
+        QCOMPARE(actual.text, QStringLiteral("甲𠀀乙\n𠀁丙丁庚戊\n己"));
         const QColor red(0xFF, 0, 0), green(0, 0xFF, 0), blue(0, 0, 0xFF);
-        // A short colour is drawn as written; an invalid one in the style colour.
-        const QList<QColor> expected{red, red, red, red, QColor(), green, green, green, green, blue, QColor(), blue};
+        // A colour with alpha is drawn opaque, a short one as written, an invalid one in the style
+        // colour, and none of them takes the style's opacity.
+        const QList<QColor> expected{red, red, red, red, QColor(), green, green, green, green, green, blue, QColor(), blue};
         QCOMPARE(actual.colors, expected);
-        QCOMPARE(item.toPlainText(), QStringLiteral("甲𠀀乙\n𠀁丙丁戊\n己"));
+        QCOMPARE(item.toPlainText(), QStringLiteral("甲𠀀乙\n𠀁丙丁庚戊\n己"));
     }
 
     // The same on the pixels the projector shows.
