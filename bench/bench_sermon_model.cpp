@@ -24,7 +24,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 using namespace veridane;
 
@@ -88,6 +92,32 @@ Element runs_element()
     return element;
 }
 
+double thread_cpu_ms()
+{
+#ifdef Q_OS_UNIX
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+#else
+    return double(std::clock()) * 1e3 / CLOCKS_PER_SEC;
+#endif
+}
+
+// The wall-clock median of bench::measure, then the median of this thread's CPU time for the
+// same runs: on a shared machine the wall clock also counts other programs' turns.
+void measure_both(const char *name, int runs, const std::function<void()> &step, double budget_ms = 0)
+{
+    std::vector<double> cpu;
+    bench::measure(name, runs, [&] {
+        const double start = thread_cpu_ms();
+        step();
+        cpu.push_back(thread_cpu_ms() - start);
+    }, {}, budget_ms);
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("%-48s median %9.4f ms of thread CPU time%s\n", "", cpu[cpu.size() / 2],
+                budget_ms <= 0 ? "" : (cpu[cpu.size() / 2] <= budget_ms ? "  within budget" : "  OVER BUDGET"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,13 +132,13 @@ int main(int argc, char **argv)
 
     bool ok = false;
     const QVariant tree = parse_json(json, &ok);
-    bench::measure("parse_json of the document", 15, [&] { parse_json(json); });
-    bench::measure("from_dict of the parsed tree", 15, [&] { SermonDocument::from_dict(tree); });
-    bench::measure("document_from_json (parse + from_dict)", 15, [&] { document_from_json(json); }, {}, 15);
-    bench::measure("to_dict", 15, [&] { document.to_dict(); });
+    measure_both("parse_json of the document", 15, [&] { parse_json(json); });
+    measure_both("from_dict of the parsed tree", 15, [&] { SermonDocument::from_dict(tree); }, 15);
+    measure_both("document_from_json (parse + from_dict)", 15, [&] { document_from_json(json); }, 15);
+    measure_both("to_dict", 15, [&] { document.to_dict(); });
     const QVariant dict = QVariant::fromValue(document.to_dict());
-    bench::measure("to_json_utf8 (indented) of the dict", 15, [&] { to_json_utf8(dict, JsonStyle::Indented); });
-    bench::measure("document_to_json (to_dict + write)", 15, [&] { document_to_json(document); }, {}, 15);
+    measure_both("to_json_utf8 (indented) of the dict", 15, [&] { to_json_utf8(dict, JsonStyle::Indented); });
+    measure_both("document_to_json (to_dict + write)", 15, [&] { document_to_json(document); }, 15);
 
     // Pictures: a hit of the decoded cache (resolving the path, reading its time stamp, lookup).
     QTemporaryDir folder;
@@ -117,10 +147,10 @@ int main(int argc, char **argv)
     QDir(folder.path()).mkpath(QStringLiteral("assets"));
     photo.save(folder.filePath(QStringLiteral("assets/photo.jpg")));
     load_pixmap(QStringLiteral("assets/photo.jpg"), folder.path());
-    bench::measure("load_pixmap hit (x1000)", 25, [&] {
+    measure_both("load_pixmap hit (x1000)", 25, [&] {
         for (int i = 0; i < 1000; ++i)
             load_pixmap(QStringLiteral("assets/photo.jpg"), folder.path());
-    }, {}, 5);
+    }, 5);
     const QPixmap picture = load_pixmap(QStringLiteral("assets/photo.jpg"), folder.path());
     bench::measure("scaled_pixmap hit (x1000)", 25, [&] {
         for (int i = 0; i < 1000; ++i)
@@ -134,20 +164,20 @@ int main(int argc, char **argv)
     bench::measure("resolve_qfont, first call of a family", 1, [&] {
         resolve_qfont(QStringLiteral("方正粗黑宋简体 95 ExtraBold"), 60, false, false);
     });
-    bench::measure("resolve_qfont after the first call (x1000)", 25, [&] {
+    measure_both("resolve_qfont after the first call (x1000)", 25, [&] {
         for (int i = 0; i < 1000; ++i)
             resolve_qfont(QStringLiteral("方正粗黑宋简体 95 ExtraBold"), 60, i % 2, false);
-    }, {}, 20);
-    bench::measure("apply_text_element, new item", 200, [&] {
+    }, 20);
+    measure_both("apply_text_element, new item", 200, [&] {
         QGraphicsTextItem item;
         apply_text_element(&item, element);
-    }, {}, 1);
-    bench::measure("apply_text_element + fitted height", 200, [&] {
+    }, 1);
+    measure_both("apply_text_element + fitted height", 200, [&] {
         QGraphicsTextItem item;
         apply_text_element(&item, element);
         fit_text_item_height(&item, element.h);
-    }, {}, 1);
+    }, 1);
     QGraphicsTextItem reused;
-    bench::measure("apply_text_element again on the same item", 200, [&] { apply_text_element(&reused, element); }, {}, 1);
+    measure_both("apply_text_element again on the same item", 200, [&] { apply_text_element(&reused, element); }, 1);
     return ok ? 0 : 1;
 }
