@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/zip_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <quazip/quazip.h>
@@ -36,6 +38,7 @@ QByteArray raw_deflate(const QByteArray &data, int level)
 
 bool write_zip(const QString &path, const QList<ZipFixtureEntry> &entries)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QuaZip zip(path);
     zip.setUtf8Enabled(true);
     if (!zip.open(QuaZip::mdCreate))

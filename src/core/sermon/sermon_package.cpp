@@ -136,6 +136,8 @@ void SermonPackageReader::extract_to(const QString &dest, const PackageEntryHook
         const QString parent = QFileInfo(target).absolutePath();
         if (!QDir().mkpath(parent))
             throw RuntimeError(u"无法创建文件夹："_s + parent);
+        // Files take the time of extraction, not the archive's two-second stamps: the picture
+        // cache tells a replaced file by its modification time.
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw RuntimeError(u"无法写入 "_s + target + u": "_s + out.errorString());
@@ -144,8 +146,6 @@ void SermonPackageReader::extract_to(const QString &dest, const PackageEntryHook
         } catch (const zip::BoundError &) {
             throw ValueError(over_bound());
         }
-        if (entry.time.isValid())
-            out.setFileTime(entry.time, QFileDevice::FileModificationTime);
         if (!out.flush())
             throw RuntimeError(u"无法写入 "_s + target + u": "_s + out.errorString());
         out.close();

@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/sermon/sermon_store_paths.h"
 
+#include "core/sermon/sermon_ids.h"
+
 #include <QDir>
 #include <QRegularExpression>
-#include <QUuid>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +38,7 @@ QString safe_sermon_id(const QString &raw_id, const QString &fallback)
     repaired = repaired.mid(first, std::min<qsizetype>(last - first, 64));
     if (repaired.isEmpty())
         repaired = u"sermon"_s;
-    return is_valid_sermon_id(repaired) ? repaired : u"sermon_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return is_valid_sermon_id(repaired) ? repaired : new_id(u"sermon_");
 }
 
 QString suggest_package_name(const QString &title)

@@ -96,7 +96,6 @@ void ZipReader::list_entries()
         entry.directory = vetted.problem == NameProblem::None && vetted.name.endsWith(u'/');
         entry.symlink = is_symlink_mode(info.externalAttr);
         entry.claimed_size = info.uncompressedSize;
-        entry.time = info.dateTime;
         m_entries.append(entry);
         m_positions.append({position.pos_in_zip_directory, position.num_of_file});
     }

@@ -14,7 +14,6 @@
 #include "core/errors.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -53,7 +52,6 @@ struct Entry
     bool directory = false;    // the name ends in "/"
     bool symlink = false;      // Unix mode bits in the external attributes say symbolic link
     quint64 claimed_size = 0;  // uncompressed size as the central directory states it
-    QDateTime time;            // modification time, as stored
 };
 
 // A read would pass its bound, by what an entry claims or by what it produced. Callers that own an

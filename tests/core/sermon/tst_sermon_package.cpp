@@ -369,8 +369,6 @@ private Q_SLOTS:
                                                  u"assets/sub/deep/b.svg"_s, u"assets/背景.jpg"_s, u"sermon.json"_s}));
         QCOMPARE(read_file(QDir(dest).filePath(u"assets/背景.jpg"_s)), big);
         QCOMPARE(read_file(QDir(dest).filePath(u"sermon.json"_s)), JSON);
-        QCOMPARE(QFileInfo(QDir(dest).filePath(u"assets/背景.jpg"_s)).lastModified().toSecsSinceEpoch() / 2,
-                 QFileInfo(QDir(work).filePath(u"assets/背景.jpg"_s)).lastModified().toSecsSinceEpoch() / 2);
     }
 
     void pictures_are_framed_not_deflated_hard_data()
