@@ -58,10 +58,7 @@ void SermonStore::step(const QString &name) const
 
 QString SermonStore::sermon_dir(const QString &id) const
 {
-    const QString dir = QDir::cleanPath(m_root + u'/' + safe_sermon_id(id));
-    if (!is_inside(m_root, dir) || same_folder(dir, m_root))
-        throw ValueError(u"讲篇文件夹不在讲篇目录内："_s + dir);
-    return dir;
+    return folder_for_id(m_root, id);
 }
 
 QString SermonStore::assets_dir(const QString &id) const

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/sermon/sermon_store_paths.h"
 
+#include "core/errors.h"
 #include "core/sermon/sermon_ids.h"
 
 #include <QDir>
@@ -65,6 +66,15 @@ QString suggest_package_name(const QString &title)
     for (int count = 0; end < name.size() && count < 80; ++count)
         end += (name[end].isHighSurrogate() && end + 1 < name.size() && name[end + 1].isLowSurrogate()) ? 2 : 1;
     return name.left(end);
+}
+
+QString folder_for_id(const QString &root, const QString &id)
+{
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    const QString folder = QDir::cleanPath(base + u'/' + safe_sermon_id(id));
+    if (folder == base || !is_inside(base, folder))
+        throw ValueError(u"文件夹不在存放目录内："_s + folder);
+    return folder;
 }
 
 bool is_inside(const QString &root, const QString &path)

@@ -22,6 +22,10 @@ QString safe_sermon_id(const QString &raw_id, const QString &fallback = QStringL
 // the result is cut to 80 characters.
 QString suggest_package_name(const QString &title);
 
+// root / safe_sermon_id(id), absolute and cleaned: the one way an id becomes a folder of a store.
+// ValueError should that ever not lie strictly inside root.
+QString folder_for_id(const QString &root, const QString &id);
+
 // True when path is root or lies below it. Both are taken absolute and cleaned (".." resolved
 // textually); letter case is ignored on Windows.
 bool is_inside(const QString &root, const QString &path);

@@ -52,10 +52,7 @@ QString TemplateStore::default_root()
 
 QString TemplateStore::template_dir(const QString &id) const
 {
-    const QString dir = QDir::cleanPath(m_root + u'/' + safe_sermon_id(id));
-    if (!is_inside(m_root, dir) || dir == m_root)
-        throw ValueError(u"模板文件夹不在模板目录内："_s + dir);
-    return dir;
+    return folder_for_id(m_root, id);
 }
 
 QString TemplateStore::json_path(const QString &id) const

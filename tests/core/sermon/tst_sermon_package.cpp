@@ -10,13 +10,12 @@
 #include "core/sermon/sermon_package.h"
 #include "core/sermon/zip_reader.h"
 #include "core/sermon/zip_writer.h"
+#include "support/file_checks.h"
 #include "support/zip_fixture.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <quazip/quazip.h>
@@ -33,40 +32,6 @@ namespace {
 
 const QByteArray JSON = R"({"version": 1, "id": "sermon_abc", "title": "主日"})";
 
-QStringList files_under(const QString &dir)
-{
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(dir).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_file(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-template <typename E, typename F>
-QString error_of(F &&f)
-{
-    try {
-        f();
-    } catch (const E &error) {
-        return error.message();
-    }
-    return u"<no error>"_s;
-}
-
 } // namespace
 
 class TestSermonPackage : public QObject
@@ -74,16 +39,11 @@ class TestSermonPackage : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+    ScratchFolder m_scratch;
+    QString path(const QString &name) const { return m_scratch.path(name); }
 
 private Q_SLOTS:
-    void init() { QVERIFY(m_dir.isValid()); }
-    void cleanup()
-    {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
-    }
+    void init() { QVERIFY(m_scratch.reset()); }
 
     void vets_entry_names_data()
     {

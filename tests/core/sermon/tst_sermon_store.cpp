@@ -10,13 +10,12 @@
 #include "core/sermon/sermon_constructors.h"
 #include "core/sermon/sermon_json.h"
 #include "core/sermon/sermon_store.h"
+#include "support/file_checks.h"
 #include "support/zip_fixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <quazip/quazip.h>
@@ -29,50 +28,11 @@ Q_DECLARE_METATYPE(veridane::test::ZipFixtureEntry)
 
 namespace {
 
-QStringList files_under(const QString &dir)
-{
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(dir).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
-
-QStringList entries_of(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_file(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QStringList package_entries(const QString &package)
 {
     QuaZip zip(package);
     zip.setUtf8Enabled(true);
     return zip.open(QuaZip::mdUnzip) ? zip.getFileNameList() : QStringList{u"<unreadable>"_s};
-}
-
-template <typename E, typename F>
-QString error_of(F &&f)
-{
-    try {
-        f();
-    } catch (const E &error) {
-        return error.message();
-    }
-    return u"<no error>"_s;
 }
 
 // A document with pictures in the work folder and one given by absolute path outside it.
@@ -99,9 +59,9 @@ class TestSermonStore : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    ScratchFolder m_scratch;
     QString m_root;
-    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+    QString path(const QString &name) const { return m_scratch.path(name); }
 
     // A work folder holding a package's previous load, to see that failures leave it alone.
     void make_previous_work_folder(SermonStore &store, const QString &id)
@@ -121,13 +81,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_dir.isValid());
+        QVERIFY(m_scratch.reset());
         m_root = path(u"sermons"_s);
-    }
-    void cleanup()
-    {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
     }
 
     void safe_ids_data()
@@ -197,7 +152,7 @@ private Q_SLOTS:
         document.id = u"a/../../b"_s;
         QCOMPARE(store.save(document), QDir(m_root).filePath(u"sermon/sermon.json"_s));
         QCOMPARE(document.id, u"sermon"_s);
-        QCOMPARE(entries_of(m_dir.path()), QStringList{u"sermons"_s});
+        QCOMPARE(entries_of(m_scratch.path()), QStringList{u"sermons"_s});
     }
 
     void saves_the_work_copy()

@@ -9,41 +9,18 @@
 #include "core/sermon/sermon_constructors.h"
 #include "core/sermon/sermon_json.h"
 #include "core/sermon/template_store.h"
+#include "support/file_checks.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace veridane;
+using namespace veridane::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QStringList files_under(const QString &dir)
-{
-    QStringList files;
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(dir).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
-
-QByteArray read_file(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write_file(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString template_json(const QString &title, const QString &updated)
 {
@@ -57,16 +34,11 @@ class TestTemplateStore : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+    ScratchFolder m_scratch;
+    QString path(const QString &name) const { return m_scratch.path(name); }
 
 private Q_SLOTS:
-    void init() { QVERIFY(m_dir.isValid()); }
-    void cleanup()
-    {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
-    }
+    void init() { QVERIFY(m_scratch.reset()); }
 
     void names_the_template_data()
     {
@@ -208,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(created.meta.value(u"created"_s).toString(), u"2021-05-05T00:00:00+00:00"_s);
         QVERIFY(created.meta.value(u"updated"_s).toString() > u"2026"_s);
         QCOMPARE(created.slides, document.slides);
-        QVERIFY(error_of_missing(store));
+        QVERIFY(error_of<FileNotFoundError>([&] { store.instantiate(u"tpl_missing"_s); }).startsWith(u"文件不存在："_s));
     }
 
     void copies_pictures_and_deletes()
@@ -233,16 +205,6 @@ private Q_SLOTS:
         QVERIFY(store.list_templates().isEmpty());
     }
 
-private:
-    static bool error_of_missing(TemplateStore &store)
-    {
-        try {
-            store.instantiate(u"tpl_missing"_s);
-        } catch (const FileNotFoundError &) {
-            return true;
-        }
-        return false;
-    }
 };
 
 QTEST_GUILESS_MAIN(TestTemplateStore)
