@@ -4,7 +4,7 @@
 
 #include "ui/display/scripture_display.h"
 #include "core/setting_values.h"
-#include "ui/display/slide_stage.h"
+#include "ui/sermon/player/slide_stage.h"
 
 #include <QCloseEvent>
 #include <QEasingCurve>

@@ -55,8 +55,7 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
         resize(1200, 800);
 
     sermon_controller = new PresentationController(this);
-    connect(sermon_controller, &PresentationController::stopped, this, [this] { _update_session_chrome(); });
-    connect(sermon_controller, &PresentationController::status_changed, this, &MainWindow::set_status_text);
+    _connect_sermon_controller();
     const QString screen_name = settings.value(QStringLiteral("extension_screen_name")).toString().trimmed();
     if (!screen_name.isEmpty())
         m_remembered_screen = screen_name;

@@ -18,9 +18,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <optional>
 
 class QMenu;
+class QPixmap;
 class QScreen;
 class QShortcut;
 
@@ -36,6 +38,8 @@ class ScriptureDisplay;
 class SearchWidget;
 class SessionBar;
 class ToolBarWidget;
+struct AnimStep;
+struct SermonDocument;
 
 class MainWindow : public QMainWindow
 {
@@ -117,7 +121,20 @@ public:
     const QList<QShortcut *> &presenter_shortcuts() const { return m_presenter_shortcuts; }
 
     // --- sermon session (main_window_session.cpp) ---
+    // Index of the slide shown last on the projection, -1 at first; decides a transition's direction.
+    int _last_sermon_index = -1;
+    // Increased by every page change, start, stop and abort: the rebuild of a slide after its
+    // transition belongs to its page change, not to the steps played meanwhile.
+    int _sermon_page_gen = 0;
+    // Information boxes of the session go through here, so that tests answer them.
+    std::function<void(const QString &title, const QString &text)> information_message;
+    bool start_sermon_presentation(const SermonDocument &document, int index, const QString &assets_root);
+    void sermon_presentation_hot_update(const SermonDocument &document, int index,
+                                        std::optional<QString> assets_root = std::nullopt);
+    void sermon_presentation_go_to(int index);
     bool sermon_session_active() const;
+    QString _sermon_page_text() const;
+    int _channel_fade_wait() const;
     void show_scripture_channel(bool ensure_extension = true);
     void show_sermon_channel();
     void stop_sermon_presentation();
@@ -159,6 +176,28 @@ private:
     void _on_screen_removed(QScreen *screen);
     void _on_focus_window_changed(QWindow *focus);
     void _fit_preview();
+
+    void _connect_sermon_controller();
+    void _on_sermon_started(const SermonDocument &document, int index, const QString &assets_root);
+    void _on_sermon_stopped();
+    void _on_sermon_slide_changed(const SermonDocument &document, int index, const QString &assets_root);
+    void _on_sermon_steps(const QList<AnimStep> &steps);
+    void _on_sermon_resume(const SermonDocument &document, int index, const QString &assets_root, int cursor);
+    void _on_sermon_status(const QString &text);
+    void _commit_sermon_slide(const SermonDocument &document, int index, const QString &assets_root,
+                              const QPixmap &picture, bool pending_reveal, int page);
+    bool _sermon_alive(int generation) const;
+    void _after_sermon(int ms, int generation, std::function<void()> work);
+    void _presenter_step(bool forward);
+    void _prefetch_next_sermon_slide();
+    void _on_stage_anim_finished();
+    void _refresh_sermon_snapshot();
+    void _abort_sermon_layer();
+    void _restore_editor_presenter_view();
+    bool _editor_presenting() const;
+    bool _editor_visible() const;
+    void _editor_call(const char *method);
+    void _refit_session_chrome();
 
     bool _handle_enter_key();
     bool _handle_escape_key();

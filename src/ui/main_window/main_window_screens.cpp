@@ -11,7 +11,7 @@
 #include "ui/display/extension_window.h"
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_display.h"
-#include "ui/display/slide_stage.h"
+#include "ui/sermon/player/slide_stage.h"
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/toolbar/tool_bar_widget.h"
 

@@ -11,7 +11,7 @@
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
-#include "ui/display/slide_stage.h"
+#include "ui/sermon/player/slide_stage.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGraphicsView>

@@ -12,12 +12,20 @@ class TestSessionBar : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void starts_hidden_on_scripture()
+    void starts_hidden()
     {
         SessionBar bar;
         QVERIFY(bar.isHidden());
         QCOMPARE(bar.objectName(), QStringLiteral("sermonSessionBar"));
-        QCOMPARE(bar.status_label()->text(), QStringLiteral("观众：经文"));
+        QCOMPARE(bar.status_label()->text(), QStringLiteral("放映中"));
+        QCOMPARE(bar.next_button()->objectName(), QStringLiteral("sermonSessionNext"));
+        QCOMPARE(bar.end_button()->objectName(), QStringLiteral("sermonSessionEnd"));
+        for (QPushButton *button : {bar.prev_button(), bar.next_button(), bar.scripture_button(),
+                                    bar.sermon_button(), bar.end_button()}) {
+            QCOMPARE(button->minimumHeight(), 36);
+            QCOMPARE(button->maximumHeight(), 36);
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        }
     }
 
     void channel_sets_buttons_and_label_data()

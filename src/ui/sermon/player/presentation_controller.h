@@ -2,13 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The state machine of a running sermon presentation. Until sermon documents exist this holds
-// the state the main window reads and never becomes active.
+// The state machine of a running sermon presentation: which document, which slide, how many of the
+// slide's entrance steps have played. Next and previous commands become either the next batch of
+// steps or a page change; automatic steps run on timers. It holds no widgets: hosts (the main
+// window's projection, the editor's presenter view) follow its signals.
 
+#include "core/sermon/sermon_records.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
+#include <QTimer>
+
+#include <optional>
 
 namespace veridane {
 
@@ -16,40 +22,69 @@ class PresentationController : public QObject
 {
     Q_OBJECT
 public:
-    explicit PresentationController(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PresentationController(QObject *parent = nullptr);
 
     bool active = false;
-    QVariant doc;
+    // The presenter's own copy; the editor hands every edit over through hot_update.
+    std::optional<SermonDocument> doc;
     int index = 0;
     int anim_cursor = 0;
+    // The sermon's work folder; empty when there is none.
     QString assets_root;
+    // One-shot flags for the receiver of slide_changed, which reads and clears them.
+    bool _hot_refresh = false;
+    bool _pending_reveal = false;
 
     int generation() const { return m_generation; }
-    int slide_count() const { return 0; }
+    int slide_count() const { return doc ? int(doc->slides.size()) : 0; }
+    // Clamps index into the document and returns that slide; null without slides.
+    const Slide *current_slide();
+    // The current slide's steps in play order.
+    QList<AnimStep> current_steps();
+    QString status_text();
 
-    void stop()
-    {
-        ++m_generation;
-        if (!active)
-            return;
-        active = false;
-        Q_EMIT stopped();
-        Q_EMIT status_changed(QStringLiteral("讲篇放映已结束"));
-    }
-    bool resume_display() const { return active; }
-    void advance() { ++m_generation; }
-    void prev() { ++m_generation; }
+    bool start(const SermonDocument &document, int slide_index, const QString &root = QString());
+    void stop();
+    void go_to(int slide_index);
+    void advance();
+    void prev();
+    void prev_slide();
+    void maybe_auto_start();
+    void hot_update(const SermonDocument &document, std::optional<int> slide_index = std::nullopt,
+                    std::optional<QString> root = std::nullopt);
+    bool resume_display();
+
+    // The waits of automatic steps, so that a host or a test can see them and fire them at once.
+    QTimer *chain_timer() { return &m_chain_timer; }
+    QTimer *auto_start_timer() { return &m_auto_timer; }
+    void _on_chain_timeout();
+    void _on_auto_start_timeout();
+
+    // A batch: the step at from and every directly following "with_previous" step.
+    static QList<AnimStep> batch_at(const QList<AnimStep> &steps, int from);
+    // The largest batch start below cursor (0 when none); absent at cursor 0 or without steps.
+    static std::optional<int> previous_batch_start(const QList<AnimStep> &steps, int cursor);
 
 Q_SIGNALS:
-    void started(const QVariant &document, int index, const QString &assets_root);
+    void started(const SermonDocument &document, int index, const QString &assets_root);
     void stopped();
-    void slide_changed(const QVariant &document, int index, const QString &assets_root);
-    void steps_requested(const QVariantList &steps);
-    void resume_requested(const QVariant &document, int index, const QString &assets_root, int anim_cursor);
+    void slide_changed(const SermonDocument &document, int index, const QString &assets_root);
+    void steps_requested(const QList<AnimStep> &steps);
+    void resume_requested(const SermonDocument &document, int index, const QString &assets_root, int anim_cursor);
     void status_changed(const QString &text);
 
 private:
+    void _cancel();
+    void _auto_entrance();
+    void _emit_batch_from_cursor();
+    void _arm_chain(const QList<AnimStep> &steps, const QList<AnimStep> &batch);
+    void _emit_slide_changed();
+
     int m_generation = 0;
+    int m_chain_generation = -1;
+    int m_auto_generation = -1;
+    QTimer m_chain_timer;
+    QTimer m_auto_timer;
 };
 
 } // namespace veridane

@@ -33,7 +33,7 @@ SessionBar::SessionBar(QWidget *parent) : QWidget(parent)
     connect(m_sermon, &QPushButton::clicked, this, &SessionBar::to_sermon);
     connect(m_end, &QPushButton::clicked, this, &SessionBar::end_session);
 
-    set_channel(QStringLiteral("scripture"));
+    // The main window sets the channel before it shows the bar.
     hide();
 }
 
