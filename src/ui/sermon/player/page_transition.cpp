@@ -42,6 +42,16 @@ QGraphicsPixmapItem *PageTransition::_picture_item(const QPixmap &picture, doubl
     return item;
 }
 
+QGraphicsRectItem *PageTransition::_clip_host(QRectF rect, double z)
+{
+    auto *host = new QGraphicsRectItem(rect);
+    host->setPen(Qt::NoPen);
+    host->setBrush(Qt::NoBrush);
+    host->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
+    host->setZValue(z);
+    return host;
+}
+
 bool PageTransition::begin(const QString &kind, int duration_ms, const QPixmap &old_picture,
                            const QPixmap &new_picture, bool forward, QSize canvas)
 {
@@ -52,14 +62,16 @@ bool PageTransition::begin(const QString &kind, int duration_ms, const QPixmap &
     m_new = new_picture;
 
     m_base = _picture_item(new_picture, NEW_Z);
-    m_scene->addItem(m_base);
+    if (kind == u"push" || kind == u"wipe") {
+        m_base_host = _clip_host(QRectF(0, 0, canvas.width(), canvas.height()), NEW_Z);
+        m_scene->addItem(m_base_host);
+        m_base->setParentItem(m_base_host);
+    } else {
+        m_scene->addItem(m_base);
+    }
     m_overlay = _picture_item(old_picture, OLD_Z);
     if (kind == u"wipe") {
-        m_host = new QGraphicsRectItem(0, 0, canvas.width(), canvas.height());
-        m_host->setPen(Qt::NoPen);
-        m_host->setBrush(Qt::NoBrush);
-        m_host->setFlag(QGraphicsItem::ItemClipsChildrenToShape, true);
-        m_host->setZValue(OLD_Z);
+        m_host = _clip_host(QRectF(0, 0, canvas.width(), canvas.height()), OLD_Z);
         m_scene->addItem(m_host);
         m_overlay->setParentItem(m_host);
     } else {
@@ -87,11 +99,17 @@ void PageTransition::apply(double t)
         return;
     const double w = m_canvas.width();
     const double h = m_canvas.height();
+    // Both kinds uncover the new slide over the width w·t: on the right going forward, on the left back.
+    const QRectF uncovered = m_forward ? QRectF(w * (1.0 - t), 0, w * t, h) : QRectF(0, 0, w * t, h);
     if (m_kind == u"push") {
         m_overlay->setX(m_forward ? -w * t : w * t);
+        if (m_base_host)
+            m_base_host->setRect(uncovered);
     } else if (m_kind == u"wipe" && m_host) {
         const double width = std::max(1.0, w * (1.0 - t));
         m_host->setRect(m_forward ? QRectF(0, 0, width, h) : QRectF(w * t, 0, width, h));
+        if (m_base_host)
+            m_base_host->setRect(uncovered);
     } else {
         m_overlay->setOpacity(1.0 - t);
     }
@@ -116,10 +134,16 @@ QPixmap PageTransition::end()
         m_scene->removeItem(m_overlay);
         delete m_overlay;
     }
+    if (m_base_host) {
+        m_scene->removeItem(m_base_host);
+        delete m_base_host;
+        m_base = nullptr;
+    }
     if (m_base) {
         m_scene->removeItem(m_base);
         delete m_base;
     }
+    m_base_host = nullptr;
     m_host = nullptr;
     m_overlay = nullptr;
     m_base = nullptr;
@@ -137,6 +161,7 @@ void PageTransition::forget()
     }
     m_animation = nullptr;
     m_host = nullptr;
+    m_base_host = nullptr;
     m_overlay = nullptr;
     m_base = nullptr;
     m_new = QPixmap();

@@ -56,6 +56,7 @@ Q_SIGNALS:
 
 private:
     QGraphicsPixmapItem *_picture_item(const QPixmap &picture, double z);
+    static QGraphicsRectItem *_clip_host(QRectF rect, double z);
 
     QGraphicsScene *m_scene;
     QString m_kind;
@@ -65,6 +66,9 @@ private:
     QGraphicsPixmapItem *m_overlay = nullptr;
     QGraphicsPixmapItem *m_base = nullptr;
     QGraphicsRectItem *m_host = nullptr;
+    // Clips the new picture to the part the old one has uncovered, so a push or wipe frame
+    // draws about one screenful instead of two.
+    QGraphicsRectItem *m_base_host = nullptr;
     QPixmap m_new;
 };
 

@@ -461,8 +461,7 @@ void SlideStage::_hide_live_scene()
         return;
     const QList<QGraphicsItem *> items = m_scene->items();
     for (QGraphicsItem *item : items) {
-        if (item->parentItem() || !item->isVisible() || item == base || item == m_transition->overlay()
-            || item == m_transition->host() || item == m_cover)
+        if (item->parentItem() || !item->isVisible() || item->zValue() >= PageTransition::NEW_Z)
             continue;
         item->hide();
         m_hidden_live.append(item);
