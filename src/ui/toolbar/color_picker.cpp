@@ -87,11 +87,11 @@ void translate_color_dialog(QWidget *dialog)
     }
 }
 
-std::optional<QColor> pick_color_with_dialog(const QColor &initial, QWidget *parent)
+std::optional<QColor> pick_color_with_title(const QColor &initial, const QString &title, QWidget *parent)
 {
     // On the heap behind a QPointer: the parent may go away while the nested loop runs.
     QPointer<QColorDialog> dialog = new QColorDialog(initial, parent);
-    dialog->setWindowTitle(QStringLiteral("选择颜色"));
+    dialog->setWindowTitle(title);
     dialog->setOption(QColorDialog::DontUseNativeDialog, true);
     QTimer::singleShot(0, dialog, [dialog] { translate_color_dialog(dialog); });
     const int result = dialog->exec();
@@ -102,6 +102,11 @@ std::optional<QColor> pick_color_with_dialog(const QColor &initial, QWidget *par
     if (result != QDialog::Accepted || !chosen.isValid())
         return std::nullopt;
     return chosen;
+}
+
+std::optional<QColor> pick_color_with_dialog(const QColor &initial, QWidget *parent)
+{
+    return pick_color_with_title(initial, QStringLiteral("选择颜色"), parent);
 }
 
 } // namespace veridane

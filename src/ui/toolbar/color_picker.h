@@ -22,6 +22,9 @@ using ColorPicker = std::function<std::optional<QColor>(const QColor &initial, Q
 // Runs the colour dialog modally; absent when it is cancelled or yields an invalid colour.
 std::optional<QColor> pick_color_with_dialog(const QColor &initial, QWidget *parent);
 
+// The same dialog under another title (the sermon editor's panels name what is being coloured).
+std::optional<QColor> pick_color_with_title(const QColor &initial, const QString &title, QWidget *parent);
+
 // The Chinese text for one of the colour dialog's English texts, matched after trimming,
 // dropping a trailing ":" and mnemonic "&" and lower-casing; a null string when there is none.
 QString color_dialog_translation(const QString &text);

@@ -6,6 +6,7 @@
 #include "ui/sermon/editor/panel_color_button.h"
 #include "ui/sermon/editor/panel_widgets.h"
 #include "ui/sermon/sermon_combo_box.h"
+#include "ui/toolbar/color_picker.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace veridane {
 
 BackgroundPanel::BackgroundPanel(QWidget *parent)
-    : QWidget(parent), m_color(u"#1A1A2E"_s), m_picker(pick_panel_color)
+    : QWidget(parent), m_color(u"#1A1A2E"_s), m_picker(pick_color_with_title)
 {
     setObjectName(u"sermonBackgroundPanel"_s);
     auto *content = new QWidget;

@@ -15,10 +15,8 @@ class QWidget;
 
 namespace veridane {
 
-// Absent when the operator cancels.
+// Absent when the operator cancels. The panels start with pick_color_with_title (ui/toolbar),
+// the settings dialog's Chinese colour dialog under the panel's title.
 using PanelColorPicker = std::function<std::optional<QColor>(const QColor &initial, const QString &title, QWidget *parent)>;
-
-// Runs the colour dialog modally at the initial colour.
-std::optional<QColor> pick_panel_color(const QColor &initial, const QString &title, QWidget *parent);
 
 } // namespace veridane

@@ -7,6 +7,7 @@
 #include "ui/sermon/editor/panel_widgets.h"
 #include "ui/sermon/editor/property_font_list.h"
 #include "ui/sermon/sermon_combo_box.h"
+#include "ui/toolbar/color_picker.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -49,7 +50,7 @@ QWidget *make_section(const QString &title, QLayout *body, QWidget *parent)
 } // namespace
 
 PropertyPanel::PropertyPanel(QWidget *parent)
-    : QWidget(parent), m_font_color(u"#FFFFFF"_s), m_fill_color(u"#000000"_s), m_picker(pick_panel_color)
+    : QWidget(parent), m_font_color(u"#FFFFFF"_s), m_fill_color(u"#000000"_s), m_picker(pick_color_with_title)
 {
     setObjectName(u"sermonPropertyPanel"_s);
     auto *content = new QWidget;
