@@ -16,6 +16,7 @@
 #include "ui/quick_search/search_widget.h"
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/sermon/player/session_bar.h"
+#include "ui/sermon/sermon_theme.h"
 #include "ui/themes/stylesheet.h"
 #include "ui/themes/theme_tokens.h"
 #include "ui/toolbar/tool_bar_widget.h"
@@ -60,6 +61,9 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     if (!screen_name.isEmpty())
         m_remembered_screen = screen_name;
 
+    // The session bar, the sermon button and the editor are styled by the sermon rules, which the
+    // application stylesheet carries once they are registered.
+    install_sermon_stylesheet();
     qApp->setStyleSheet(build_stylesheet(theme, paths::styles_dir()));
 
     _build_central();

@@ -135,11 +135,16 @@ private Q_SLOTS:
         QSignalSpy before(m_panel.get(), &AnimPanel::before_change);
         QSignalSpy status(m_panel.get(), &AnimPanel::status_message);
         QTest::mouseClick(m_panel->add_button(), Qt::LeftButton);
-        QCOMPARE(status.count(), 1);
+        // An element selected a moment ago but deleted since is no selection either.
+        const Element gone = m_slide.elements.takeAt(1);
+        m_panel->set_selected_element(&gone);
+        QTest::mouseClick(m_panel->add_button(), Qt::LeftButton);
+        QCOMPARE(status.count(), 2);
         QCOMPARE(status.at(0).at(0).toString(), u"请先选中一个元素再添动画"_s);
         QCOMPARE(status.at(0).at(1).toInt(), 3000);
         QCOMPARE(before.count(), 0);
         QCOMPARE(m_slide.animations.size(), 3);
+        QCOMPARE(m_panel->selected_element_id(), gone.id);
     }
 
     // A new step takes the chosen kind, trigger and duration, plays last and becomes current;

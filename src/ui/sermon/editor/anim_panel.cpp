@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -157,9 +158,9 @@ void AnimPanel::set_slide(Slide *slide)
     _rebuild();
 }
 
-void AnimPanel::set_selected_element(Element *element)
+void AnimPanel::set_selected_element(const Element *element)
 {
-    m_element = element;
+    m_element_id = element ? element->id : QString();
 }
 
 void AnimPanel::refresh()
@@ -255,7 +256,9 @@ void AnimPanel::_add()
 {
     if (!_begin_edit() || !m_slide)
         return;
-    if (!m_element) {
+    const bool on_slide = std::any_of(m_slide->elements.cbegin(), m_slide->elements.cend(),
+                                      [this](const Element &element) { return element.id == m_element_id; });
+    if (m_element_id.isEmpty() || !on_slide) {
         Q_EMIT status_message(u"请先选中一个元素再添动画"_s, 3000);
         return;
     }
@@ -265,7 +268,7 @@ void AnimPanel::_add()
     int order = int(m_slide->animations.size());
     for (const AnimStep &existing : std::as_const(m_slide->animations))
         order = int(std::min<qint64>(std::numeric_limits<int>::max(), std::max<qint64>(order, qint64(existing.order) + 1)));
-    AnimStep step = new_anim_step(m_element->id, kind.isEmpty() ? u"fade"_s : kind, order,
+    AnimStep step = new_anim_step(m_element_id, kind.isEmpty() ? u"fade"_s : kind, order,
                                   trigger.isEmpty() ? u"on_click"_s : trigger);
     step.duration_ms = m_duration->value();
     Q_EMIT before_change();

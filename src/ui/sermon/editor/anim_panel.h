@@ -37,8 +37,9 @@ public:
     explicit AnimPanel(QWidget *parent = nullptr);
 
     void set_slide(Slide *slide);
-    // The element selected on the canvas when exactly one is; null otherwise.
-    void set_selected_element(Element *element);
+    // The element selected on the canvas when exactly one is; null otherwise. Only its id is
+    // kept, so a deleted element can never be reached through the panel.
+    void set_selected_element(const Element *element);
     // The index in play order of the next step to play; NOT_PRESENTING clears the colours.
     void set_play_cursor(int cursor);
     // Rebuilds the rows from the slide (after the window changed its steps).
@@ -48,7 +49,7 @@ public:
     void set_edit_guard(EditGuard guard) { m_guard = std::move(guard); }
 
     Slide *slide() const { return m_slide; }
-    Element *selected_element() const { return m_element; }
+    const QString &selected_element_id() const { return m_element_id; }
     int play_cursor() const { return m_cursor; }
 
     QListWidget *step_list() const { return m_list; }
@@ -88,7 +89,7 @@ private:
     void _apply_controls();
 
     Slide *m_slide = nullptr;
-    Element *m_element = nullptr;
+    QString m_element_id;
     bool m_block = false;
     int m_cursor = NOT_PRESENTING;
     EditGuard m_guard;
