@@ -84,6 +84,9 @@ void SermonComboBox::showPopup()
     if (QCompleter *completer = this->completer(); completer && completer->popup()->isVisible())
         completer->popup()->hide();
     polish_sermon_combo(this, m_theme);
+    // A popup also closes without hidePopup (a click elsewhere closes the popup window itself).
+    if (QWidget *frame = view()->parentWidget())
+        frame->installEventFilter(this);
     size_sermon_popup(this, sermon_popup_geometry(this, _min_popup_width()));
     if (count() > 0) {
         QComboBox::showPopup();
@@ -115,6 +118,8 @@ bool SermonComboBox::eventFilter(QObject *watched, QEvent *event)
             showPopup();
         return true;
     }
+    if (watched == view()->parentWidget() && event->type() == QEvent::Hide)
+        setMaxVisibleItems(SERMON_POPUP_MAX_ROWS);
     return QComboBox::eventFilter(watched, event);
 }
 

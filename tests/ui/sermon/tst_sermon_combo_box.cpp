@@ -114,6 +114,12 @@ private Q_SLOTS:
         QCOMPARE(box->maxVisibleItems(), qMin(8, qMax(1, items)));
         box->hidePopup();
         QCOMPARE(box->maxVisibleItems(), 8);
+
+        // Closed by the popup window itself (a click elsewhere), the box still returns to 8.
+        box->showPopup();
+        QTRY_VERIFY(frame->isVisible());
+        frame->close();
+        QCOMPARE(box->maxVisibleItems(), 8);
     }
 
     // A fixed-width box narrower than 72 pixels still gets a popup wide enough for its rows.

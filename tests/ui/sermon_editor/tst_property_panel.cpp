@@ -416,8 +416,13 @@ private Q_SLOTS:
         QLineEdit *edit = c().family->lineEdit();
         edit->setFocus();
         edit->selectAll();
+        // The window shows the selection again after each edit, as it does for the canvas.
+        const int families = c().family->count();
+        connect(m_panel.get(), &PropertyPanel::element_changed, this, [&] { m_panel->set_selection({&element}); });
         QTest::keyClicks(edit, u"Ari"_s);
         QCOMPARE(element.style.font_family, u"Ari"_s);
+        QCOMPARE(edit->text(), u"Ari"_s);
+        QCOMPARE(c().family->count(), families);
         QVERIFY(changed.count() >= 3);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);

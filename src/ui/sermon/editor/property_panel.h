@@ -112,6 +112,7 @@ private:
     void _load_common();
     void _refresh_enabling();
     void _show_family(const QString &family);
+    void _update_family_tooltip(const QString &family);
     void _show_geometry(double x, double y, double w, double h);
     static void _show_spin(QSpinBox *spin, double value);
     static void _show_data(SermonComboBox *box, const QString &data);

@@ -207,16 +207,27 @@ void PropertyPanel::_refresh_enabling()
 
 void PropertyPanel::_show_family(const QString &family)
 {
+    // The window shows the selection again after every edit, also while the operator is still
+    // typing a family into the search field: the field already says it, and each partial name
+    // must not join the list or move the cursor.
+    if (m_c.family->currentText() == family) {
+        _update_family_tooltip(family);
+        return;
+    }
     if (m_c.family->findText(family, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
         m_c.family->addItem(family);
     m_c.family->setCurrentIndex(m_c.family->findText(family, Qt::MatchExactly | Qt::MatchCaseSensitive));
     // The box may index-select a family whose text differs only in letter case; show exactly it.
     if (m_c.family->currentText() != family)
         m_c.family->setEditText(family);
-    const QString used = resolve_font_family(family);
+    _update_family_tooltip(family);
+}
+
+void PropertyPanel::_update_family_tooltip(const QString &family)
+{
     m_c.family->setToolTip(is_installed_font_family(family, installed_font_families())
                                ? QString()
-                               : u"本机未安装「%1」，画面上以「%2」显示"_s.arg(family, used));
+                               : u"本机未安装「%1」，画面上以「%2」显示"_s.arg(family, resolve_font_family(family)));
 }
 
 void PropertyPanel::_show_geometry(double x, double y, double w, double h)
