@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,15 +156,33 @@ public:
             move(from + (to - from) * (step / 4.0));
         release(to, modifiers);
     }
+    // What a mouse sends: press, release, double-click, release (QTest's double-click alone is
+    // only the third of these).
     void double_click(QPointF scene)
     {
+        click(scene);
         QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(scene));
+        release(scene);
     }
 
     QTemporaryDir folder;
     SermonDocument document;
     SlideCanvas canvas;
 };
+
+// Typing as a keyboard does, one character per key press (QTest's key clicks take ASCII only).
+inline void type_text(QWidget *widget, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 inline Element *find_element(Slide &slide, const QString &id)
 {
