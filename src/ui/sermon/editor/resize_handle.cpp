@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QPen>
 
 #include <algorithm>
@@ -83,6 +84,19 @@ QRectF ResizeHandle::resized_box(QStringView role, const QRectF &start, QPointF 
     if (moves_bottom(role))
         bottom = std::max(top + MIN_SIDE, start.y() + start.height() + delta.y());
     return {left, top, right - left, bottom - top};
+}
+
+void ResizeHandle::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    Q_UNUSED(option);
+    Q_UNUSED(widget);
+    // Square pixels: antialiased, a 9-pixel square at a fractional place comes out blurred.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(pen());
+    painter->setBrush(brush());
+    painter->drawRect(rect());
+    painter->restore();
 }
 
 void ResizeHandle::mousePressEvent(QGraphicsSceneMouseEvent *event)

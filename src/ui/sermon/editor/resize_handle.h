@@ -47,6 +47,8 @@ public:
     // pointer, the others stay, and no side gets below MIN_SIDE (the dragged edge stops).
     static QRectF resized_box(QStringView role, const QRectF &start, QPointF delta);
 
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;

@@ -3,6 +3,7 @@
 #include "ui/sermon/editor/slide_canvas.h"
 
 #include "core/sermon/asset_cache.h"
+#include "ui/sermon/editor/canvas_rubber_band_style.h"
 #include "ui/sermon/editor/canvas_scene.h"
 #include "ui/sermon/editor/element_item_mixin.h"
 #include "ui/sermon/editor/image_element_item.h"
@@ -46,6 +47,9 @@ SlideCanvas::SlideCanvas(QWidget *parent)
     // A band selects what it encloses, so sweeping over text on a full-slide picture leaves the
     // picture alone.
     setRubberBandSelectionMode(Qt::ContainsItemShape);
+    m_band_style = new CanvasRubberBandStyle;
+    m_band_style->setParent(this);
+    viewport()->setStyle(m_band_style); // the view draws its band with the viewport's style
     setTransformationAnchor(QGraphicsView::AnchorViewCenter);
     setResizeAnchor(QGraphicsView::AnchorViewCenter);
     setFrameShape(QFrame::NoFrame);

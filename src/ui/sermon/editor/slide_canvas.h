@@ -28,6 +28,7 @@
 #include <optional>
 
 class QGraphicsPixmapItem;
+class QStyle;
 class QGraphicsRectItem;
 
 namespace veridane {
@@ -239,6 +240,7 @@ private:
     QGraphicsRectItem *m_draw_rubber = nullptr;
     bool m_format_painting = false;
 
+    QStyle *m_band_style = nullptr; // owned as a child; only the rubber band differs
     QElapsedTimer m_clock;
     qint64 m_wheel_guard_ms = 0;
     bool m_wheel_acted = false;
