@@ -28,10 +28,9 @@ QGraphicsRectItem *add_background_rect(QGraphicsScene *scene, QSize logical)
     return rect;
 }
 
-QGraphicsPixmapItem *apply_background(QGraphicsScene *scene, QGraphicsRectItem *rect, const Background &background,
-                                      QSize logical, const std::optional<QString> &assets_root)
+QGraphicsPixmapItem *apply_background(QGraphicsRectItem *rect, const Background &background, QSize logical,
+                                      const std::optional<QString> &assets_root)
 {
-    Q_UNUSED(scene);
     if (background.type == u"image" && !background.value.isEmpty()) {
         const QPixmap source = load_pixmap(background.value, assets_root.value_or(QString()));
         if (!source.isNull()) {
@@ -121,7 +120,7 @@ QPixmap render_slide_thumbnail(const SermonDocument &document, const Slide &slid
     QGraphicsScene scene;
     scene.setSceneRect(0, 0, logical.width(), logical.height());
     QGraphicsRectItem *rect = canvas_scene::add_background_rect(&scene, logical);
-    canvas_scene::apply_background(&scene, rect, slide.background, logical, assets_root);
+    canvas_scene::apply_background(rect, slide.background, logical, assets_root);
     for (const Element *element : canvas_scene::elements_in_z_order(slide)) {
         if (QGraphicsItem *item = canvas_scene::make_element_item(*element, assets_root))
             scene.addItem(item);

@@ -35,11 +35,12 @@ inline const QColor NO_SLIDE_THUMBNAIL_COLOR{0x33, 0x33, 0x33};
 // The rectangle covering (0, 0, width, height) at z -1000, without outline.
 QGraphicsRectItem *add_background_rect(QGraphicsScene *scene, QSize logical);
 
-// Fills the rectangle and, for a picture background that loads, adds the picture (smooth, "contain"
-// when no fit is given, centred, z -999) over a black fill; returns the picture item or null. Any
-// other background (or one that fails to load) is its colour, "#1A1A2E" when not a valid colour.
-QGraphicsPixmapItem *apply_background(QGraphicsScene *scene, QGraphicsRectItem *rect, const Background &background,
-                                      QSize logical, const std::optional<QString> &assets_root);
+// Fills the rectangle and, for a picture background that loads, adds the picture as its child
+// (smooth, "contain" when no fit is given, centred, z -999, clipped to the slide) over a black
+// fill; returns the picture item or null. Any other background (or one that fails to load) is its
+// colour, "#1A1A2E" when not a valid colour.
+QGraphicsPixmapItem *apply_background(QGraphicsRectItem *rect, const Background &background, QSize logical,
+                                      const std::optional<QString> &assets_root);
 
 // The item for the element, set up from its record; null for a type that has none. Text items
 // edit in place only when a canvas is given.

@@ -192,7 +192,7 @@ void SlideCanvas::_apply_background()
     delete m_background_picture;
     m_background_picture = nullptr;
     const Slide *slide = current_slide();
-    m_background_picture = canvas_scene::apply_background(m_scene, m_background,
+    m_background_picture = canvas_scene::apply_background(m_background,
                                                           slide ? slide->background : Background(), logical_size(),
                                                           m_assets_root);
     setBackgroundBrush(m_stage_matte);

@@ -103,6 +103,8 @@ void TextElementItem::end_editing()
 {
     if (!is_editing())
         return;
+    if (m_cleaning_scheduled)
+        _strip_control_characters(); // before the text is stored
     if (hasFocus())
         clearFocus(); // focusOutEvent finishes
     if (is_editing()) {
@@ -177,6 +179,8 @@ void TextElementItem::focusOutEvent(QFocusEvent *event)
     // A context menu or an input-method popup takes focus only for a moment.
     if (event->reason() == Qt::PopupFocusReason || !is_editing())
         return;
+    if (m_cleaning_scheduled)
+        _strip_control_characters(); // before the text is stored
     QTextCursor cursor = textCursor();
     cursor.clearSelection();
     setTextCursor(cursor);
