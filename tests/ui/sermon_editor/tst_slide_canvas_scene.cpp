@@ -5,6 +5,8 @@
 
 #include "slide_canvas_fixture.h"
 
+#include "support/snapshot.h"
+
 #include "core/sermon/rich_text.h"
 #include "ui/sermon/editor/canvas_scene.h"
 #include "ui/sermon/editor/element_item_mixin.h"
@@ -12,6 +14,7 @@
 #include "ui/sermon/editor/resize_handle.h"
 #include "ui/sermon/editor/shape_element_item.h"
 #include "ui/sermon/editor/text_element_item.h"
+#include "ui/sermon/player/slide_stage.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
@@ -22,6 +25,37 @@
 
 using namespace veridane;
 using namespace veridane::test;
+
+namespace {
+
+struct Difference
+{
+    double mean = 0; // mean of the largest channel difference per pixel, 0 … 255
+    double share_over = 0; // share of pixels whose largest channel difference is above 48
+};
+
+Difference compare(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    Q_ASSERT(x.size() == y.size());
+    double total = 0;
+    qint64 over = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                    std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            total += d;
+            over += d > 48 ? 1 : 0;
+        }
+    }
+    const double pixels = double(x.width()) * x.height();
+    return {total / pixels, over / pixels};
+}
+
+} // namespace
 
 class TestSlideCanvasScene : public QObject
 {
@@ -466,6 +500,67 @@ private Q_SLOTS:
         f.document.slides.removeAt(20);
         QVERIFY(!f.canvas.current_slide());
         f.canvas.commit_geometry(); // nothing to write to, nothing breaks
+    }
+
+    // The editor canvas, the slide stage and the thumbnail renderer draw one slide alike: text,
+    // coloured runs, shapes, pictures and a picture background, compared at full size.
+    // Tolerance: the stage scales pictures with the fast (nearest-pixel) transformation, the
+    // canvas smoothly, so the one picture stretched here may differ along its colour edges (a band
+    // a pixel wide; measured: a mean difference of 0.04 of 255 and 4 pixels above 48). The bounds,
+    // a mean of 0.5 and 0.2 % of the pixels, hold that band with room but fail for anything a
+    // person would see: one misplaced word or a wrong fill colour moves them far beyond.
+    void canvas_stage_and_thumbnail_draw_alike()
+    {
+        CanvasFixture f;
+        f.slide().background = Background{QStringLiteral("image"),
+                                          write_quadrant_picture(f.work_folder(), QStringLiteral("bg.png"), QSize(1920, 1080)),
+                                          QStringLiteral("cover")};
+        Element title = text_element(QStringLiteral("title"), 160, 80, 1600, 120, QStringLiteral("主日讲道\t第三讲"), 3);
+        title.style.font_size = 88;
+        title.style.bold = true;
+        title.style.align = QStringLiteral("center");
+        Element runs = text_element(QStringLiteral("runs"), 160, 300, 900, 300,
+                                    encode_rich_runs({{QStringLiteral("神爱世人，"), QStringLiteral("#FFD700")},
+                                                      {QStringLiteral("\n甚至将他的独生子赐给他们"), QStringLiteral("#87CEEB")}}),
+                                    4);
+        runs.style.font_size = 56;
+        runs.style.line_spacing = 150;
+        Element faded = text_element(QStringLiteral("faded"), 160, 700, 1400, 100, QStringLiteral("右对齐 半透明"), 5);
+        faded.style.align = QStringLiteral("right");
+        faded.style.opacity = 0.6;
+        Element band = shape_element(QStringLiteral("band"), 100, 60, 1720, 160, 1, QStringLiteral("#000000"));
+        band.style.opacity = 0.45;
+        Element ellipse = shape_element(QStringLiteral("ellipse"), 1300, 820, 300, 200, 2, QStringLiteral("#E07A30"),
+                                        QStringLiteral("ellipse"));
+        Element stretched = image_element(QStringLiteral("photo"), 1120, 300, 640, 360,
+                                          write_quadrant_picture(f.work_folder(), QStringLiteral("p.png"), QSize(320, 180)), 6);
+        f.slide().elements = {title, runs, faded, band, ellipse, stretched};
+        f.load();
+        f.canvas.select_ids({QStringLiteral("photo")}); // editing marks must not reach the render
+
+        const QImage canvas = f.canvas.render_thumbnail(1920).toImage();
+        const QImage thumbnail = f.canvas.render_slide_thumbnail(f.document, f.slide(), 1920).toImage();
+        SlideStage stage;
+        stage.set_assets_root(f.work_folder());
+        const QImage staged = stage.render_slide_pixmap(f.document, f.slide()).toImage();
+        QCOMPARE(canvas.size(), QSize(1920, 1080));
+        QCOMPARE(staged.size(), QSize(1920, 1080));
+
+        // Not trivially equal: the text is there, in its run colour.
+        int gold = 0;
+        for (int x = 160; x < 700; ++x) {
+            for (int y = 300; y < 380; ++y)
+                gold += canvas.pixelColor(x, y) == QColor(0xFF, 0xD7, 0x00) ? 1 : 0;
+        }
+        QVERIFY(gold > 200);
+
+        const Difference to_thumbnail = compare(canvas, thumbnail);
+        QCOMPARE(to_thumbnail.mean, 0.0); // the same items, the same renderer
+        const Difference to_stage = compare(canvas, staged);
+        QVERIFY2(to_stage.share_over < 0.002, qPrintable(QString::number(to_stage.share_over)));
+        QVERIFY2(to_stage.mean < 0.5, qPrintable(QString::number(to_stage.mean)));
+        save_snapshot(canvas, QStringLiteral("slide_alike_canvas"));
+        save_snapshot(staged, QStringLiteral("slide_alike_stage"));
     }
 
     void four_to_three_canvas_is_1600_by_1200()
