@@ -13,11 +13,11 @@
 #include "core/sermon/sermon_records.h"
 #include "ui/fonts.h"
 #include "ui/sermon/editor/slide_canvas.h"
+#include "ui/sermon_player/sermon_fixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -32,27 +32,13 @@ using namespace veridane;
 
 namespace {
 
-QString write_picture(const QString &folder, const QString &name, QSize size, QColor from, QColor to)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, from);
-    gradient.setColorAt(1, to);
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    const QString relative = QStringLiteral("assets/") + name;
-    image.save(QDir(folder).filePath(relative));
-    return relative;
-}
-
 SermonDocument busy_document(const QString &folder)
 {
     QDir(folder).mkpath(QStringLiteral("assets"));
     SermonDocument document = new_document(QStringLiteral("基准讲篇"));
     Slide &slide = document.slides[0];
     slide.background.type = QStringLiteral("image");
-    slide.background.value = write_picture(folder, QStringLiteral("bg.jpg"), QSize(1920, 1080), QColor(20, 30, 60),
+    slide.background.value = test::write_picture(folder, QStringLiteral("bg.jpg"), QSize(1920, 1080), QColor(20, 30, 60),
                                            QColor(60, 30, 70));
     slide.background.fit = QStringLiteral("cover");
     const QString verse = QStringLiteral("耶和华是我的牧者，我必不致缺乏。他使我躺卧在青草地上，领我在可安歇的水边。");
@@ -76,7 +62,7 @@ SermonDocument busy_document(const QString &folder)
             element.h = 160;
             break;
         default:
-            element = new_image_element(write_picture(folder, QStringLiteral("p%1.png").arg(i), QSize(800, 450),
+            element = new_image_element(test::write_picture(folder, QStringLiteral("p%1.png").arg(i), QSize(800, 450),
                                                       QColor(200, 120 + i, 60), QColor(40, 80, 160)),
                                         x, y, 260, 146);
             break;

@@ -12,6 +12,7 @@
 #include "core/sermon/sermon_records.h"
 #include "ui/fonts.h"
 #include "ui/sermon/editor/slide_canvas.h"
+#include "ui/sermon_player/sermon_fixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -22,50 +23,24 @@
 
 namespace veridane::test {
 
+// Elements placed by x, y, w, h, with the record's default style (font size 48).
 inline Element text_element(const QString &id, double x, double y, double w, double h, const QString &content,
                             int z = 0)
 {
-    Element element;
-    element.id = id;
-    element.type = QStringLiteral("text");
-    element.x = x;
-    element.y = y;
-    element.w = w;
-    element.h = h;
+    Element element = placed_element(id, QStringLiteral("text"), QRectF(x, y, w, h), z);
     element.content = content;
-    element.z = z;
     return element;
 }
 
 inline Element shape_element(const QString &id, double x, double y, double w, double h, int z = 0,
                              const QString &color = QStringLiteral("#3366CC"), const QString &shape = QStringLiteral("rect"))
 {
-    Element element;
-    element.id = id;
-    element.type = QStringLiteral("shape");
-    element.shape = shape;
-    element.x = x;
-    element.y = y;
-    element.w = w;
-    element.h = h;
-    element.z = z;
-    element.style.color = color;
-    element.style.opacity = 1.0;
-    return element;
+    return shape_element(id, shape, QRectF(x, y, w, h), color, 1.0, z);
 }
 
 inline Element image_element(const QString &id, double x, double y, double w, double h, const QString &path, int z = 0)
 {
-    Element element;
-    element.id = id;
-    element.type = QStringLiteral("image");
-    element.x = x;
-    element.y = y;
-    element.w = w;
-    element.h = h;
-    element.content = path;
-    element.z = z;
-    return element;
+    return image_element(id, path, QRectF(x, y, w, h), z);
 }
 
 // A picture of four flat quadrants (red, green, blue, white), written as a PNG under assets/.

@@ -87,6 +87,15 @@ void build_slide(CanvasFixture &f)
     f.slide().elements = {band, title, body, picture, dot};
 }
 
+// The slide on a canvas of an editor's size, with the theme's matte.
+void show_themed(CanvasFixture &f, const QString &theme)
+{
+    f.canvas.resize(1280, 760);
+    f.canvas.set_stage_matte(theme_color(theme_tokens(theme), QStringLiteral("stage_matte")));
+    build_slide(f);
+    f.show_and_load();
+}
+
 } // namespace
 
 class TestSlideCanvasPictures : public QObject
@@ -106,10 +115,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, theme);
         CanvasFixture f;
-        f.canvas.resize(1280, 760);
-        f.canvas.set_stage_matte(theme_color(theme_tokens(theme), QStringLiteral("stage_matte")));
-        build_slide(f);
-        f.show_and_load();
+        show_themed(f, theme);
         for (const QString &id : {QStringLiteral("title"), QStringLiteral("body")}) {
             const TextElementItem *item = f.canvas.text_item(id);
             QCOMPARE(missing_glyphs(item->font(), item->toPlainText()), 0);
@@ -131,10 +137,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, theme);
         CanvasFixture f;
-        f.canvas.resize(1280, 760);
-        f.canvas.set_stage_matte(theme_color(theme_tokens(theme), QStringLiteral("stage_matte")));
-        build_slide(f);
-        f.show_and_load();
+        show_themed(f, theme);
         // From below the band, around the body text and the picture.
         f.press(QPointF(100, 340));
         f.move(QPointF(900, 700));

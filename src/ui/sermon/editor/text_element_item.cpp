@@ -103,19 +103,10 @@ void TextElementItem::end_editing()
 {
     if (!is_editing())
         return;
-    if (m_cleaning_scheduled)
-        _strip_control_characters(); // before the text is stored
     if (hasFocus())
         clearFocus(); // focusOutEvent finishes
-    if (is_editing()) {
-        // The item held focus only passively (its view was not focused): finish here.
-        QTextCursor cursor = textCursor();
-        cursor.clearSelection();
-        setTextCursor(cursor);
-        setTextInteractionFlags(Qt::NoTextInteraction);
-        if (m_canvas)
-            m_canvas->_on_text_edit_end();
-    }
+    if (is_editing())
+        _finish_editing(); // the item held focus only passively (its view was not focused)
 }
 
 void TextElementItem::consume_placeholder()
@@ -177,8 +168,12 @@ void TextElementItem::focusOutEvent(QFocusEvent *event)
 {
     QGraphicsTextItem::focusOutEvent(event);
     // A context menu or an input-method popup takes focus only for a moment.
-    if (event->reason() == Qt::PopupFocusReason || !is_editing())
-        return;
+    if (event->reason() != Qt::PopupFocusReason && is_editing())
+        _finish_editing();
+}
+
+void TextElementItem::_finish_editing()
+{
     if (m_cleaning_scheduled)
         _strip_control_characters(); // before the text is stored
     QTextCursor cursor = textCursor();

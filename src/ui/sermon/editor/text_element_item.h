@@ -62,6 +62,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void _finish_editing();
     void _schedule_cleaning();
     void _strip_control_characters();
 
