@@ -10,6 +10,8 @@ namespace veridane {
 SessionBar::SessionBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("sermonSessionBar"));
+    // A plain QWidget ignores its stylesheet background and border unless asked to draw them.
+    setAttribute(Qt::WA_StyledBackground, true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(10);
