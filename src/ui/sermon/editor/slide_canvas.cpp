@@ -195,6 +195,10 @@ void SlideCanvas::_apply_background()
     m_background_picture = canvas_scene::apply_background(m_background,
                                                           slide ? slide->background : Background(), logical_size(),
                                                           m_assets_root);
+    // Scaled once to the screen and kept: every repaint under a dragged element would otherwise
+    // resample the full-size picture.
+    if (m_background_picture)
+        m_background_picture->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     setBackgroundBrush(m_stage_matte);
 }
 
@@ -231,19 +235,37 @@ void SlideCanvas::resizeEvent(QResizeEvent *event)
 
 void SlideCanvas::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    painter->fillRect(rect, m_stage_matte);
-    if (!m_background)
+    if (!m_background) {
+        painter->fillRect(rect, m_stage_matte);
         return;
-    // A soft shadow under the slide lifts it off the matte, as paper on a desk.
+    }
     const QRectF slide(0, 0, m_logical_width, m_logical_height);
     const double unit = 1.0 / std::max(0.01, transform().m11()); // one screen pixel in scene units
+    // Only the matte around the slide: the slide's own background covers the rest, and painting
+    // the whole view twice is most of what a repaint costs. The strips reach a pixel under the
+    // slide's edge so no seam shows between them.
+    const QRectF inner = slide.adjusted(unit, unit, -unit, -unit);
+    const QRectF strips[] = {
+        QRectF(rect.left(), rect.top(), rect.width(), inner.top() - rect.top()),
+        QRectF(rect.left(), inner.bottom(), rect.width(), rect.bottom() - inner.bottom()),
+        QRectF(rect.left(), inner.top(), inner.left() - rect.left(), inner.height()),
+        QRectF(inner.right(), inner.top(), rect.right() - inner.right(), inner.height()),
+    };
+    for (const QRectF &strip : strips) {
+        const QRectF visible = strip.intersected(rect);
+        if (visible.width() > 0 && visible.height() > 0)
+            painter->fillRect(visible, m_stage_matte);
+    }
+    // A soft shadow under the slide lifts it off the matte, as paper on a desk: rings of one
+    // screen pixel, fading outwards, a little lower than the slide.
     painter->save();
-    painter->setPen(Qt::NoPen);
-    const bool dark_matte = m_stage_matte.lightnessF() < 0.5;
-    for (int ring = 6; ring >= 1; --ring) {
-        painter->setBrush(QColor(0, 0, 0, dark_matte ? 16 : 9));
-        const double grow = ring * unit;
-        painter->drawRoundedRect(slide.adjusted(-grow, -grow + 2 * unit, grow, grow + 2 * unit), grow, grow);
+    painter->setBrush(Qt::NoBrush);
+    const int strongest = m_stage_matte.lightnessF() < 0.5 ? 90 : 50;
+    for (int ring = 1; ring <= 6; ++ring) {
+        QPen pen(QColor(0, 0, 0, strongest * (7 - ring) / 7), unit);
+        painter->setPen(pen);
+        const double grow = (ring - 0.5) * unit;
+        painter->drawRoundedRect(slide.adjusted(-grow, -grow + unit, grow, grow + 2 * unit), grow, grow);
     }
     painter->restore();
 }
