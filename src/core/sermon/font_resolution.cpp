@@ -182,7 +182,9 @@ QFont resolve_qfont(const QString &family, double pixel_size, bool bold, bool it
     if (bold && weight < QFont::Bold)
         weight = QFont::Bold;
     QFont font(resolve_font_family(family));
-    font.setPixelSize(std::isfinite(pixel_size) ? std::max(8, static_cast<int>(std::min(pixel_size, double(std::numeric_limits<int>::max())))) : 8);
+    // Clamped before the conversion: a double outside the int range has no int value at all.
+    const double size = std::isfinite(pixel_size) ? std::clamp(pixel_size, 8.0, double(std::numeric_limits<int>::max())) : 8.0;
+    font.setPixelSize(static_cast<int>(size));
     font.setWeight(weight);
     font.setItalic(italic);
     return font;

@@ -42,10 +42,16 @@ void write_sermon_package(const QString &package_path, const QString &work_dir, 
     const QString json_path = work.filePath(SERMON_JSON);
     QStringList assets;
     const QString assets_dir = work.filePath(u"assets"_s);
+    // A package saved among its own pictures would otherwise carry its previous self, growing
+    // with every save.
+    const QString package_file = QFileInfo(package_path).absoluteFilePath();
     if (QFileInfo(assets_dir).isDir()) {
         QDirIterator it(assets_dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            assets.append(it.next());
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (QFileInfo(file).absoluteFilePath() != package_file)
+                assets.append(file);
+        }
     }
     std::sort(assets.begin(), assets.end());
 

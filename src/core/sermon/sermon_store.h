@@ -113,6 +113,7 @@ private:
     // Moves a complete new folder into place of target, keeping the old one until it is done.
     void replace_folder(const QString &new_folder, const QString &target) const;
     QString new_temp_folder(const QString &id, const QString &kind) const;
+    static void keep_package_in(const QString &package_path, const QString &work_folder, const QString &new_folder);
 
     QString m_root;
     PackageLimits m_limits;

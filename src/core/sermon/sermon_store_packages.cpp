@@ -16,6 +16,8 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_LOGGING_CATEGORY(lcSermonStore)
@@ -39,21 +41,38 @@ SermonDocument SermonStore::load_package(const QString &package_path)
 {
     if (!QFileInfo(package_path).isFile())
         throw FileNotFoundError(u"文件不存在："_s + package_path);
-    SermonPackageReader reader(package_path, m_limits);
-    SermonDocument document = document_from_json(reader.sermon_json());
+    auto reader = std::make_unique<SermonPackageReader>(package_path, m_limits);
+    SermonDocument document = document_from_json(reader->sermon_json());
     const QString stem = store_files::split_name(QFileInfo(package_path).fileName()).stem;
     const QString stored_id = document.id.trimmed();
     document.id = safe_sermon_id(stored_id.isEmpty() ? stem : stored_id, stem);
 
+    const QString target = sermon_dir(document.id);
     const QString temp = new_temp_folder(document.id, u"load"_s);
     try {
-        reader.extract_to(temp, [this](const QString &entry) { step(u"extracted:"_s + entry); });
-        replace_folder(temp, sermon_dir(document.id));
+        reader->extract_to(temp, [this](const QString &entry) { step(u"extracted:"_s + entry); });
+        // Closed before its folder may move: Windows cannot rename a folder that holds an open file.
+        reader.reset();
+        keep_package_in(package_path, target, temp);
+        replace_folder(temp, target);
     } catch (...) {
         store_files::remove_tree(temp);
         throw;
     }
     return document;
+}
+
+// A package opened from inside the work folder it replaces (saved there by the operator) would go
+// with the old folder: it is carried into the new one at the same place first.
+void SermonStore::keep_package_in(const QString &package_path, const QString &work_folder, const QString &new_folder)
+{
+    const QString package = QFileInfo(package_path).canonicalFilePath();
+    const QString work = QFileInfo(work_folder).canonicalFilePath();
+    if (package.isEmpty() || work.isEmpty() || !is_inside(work, package))
+        return;
+    const QString copy = QDir(new_folder).filePath(QDir(work).relativeFilePath(package));
+    store_files::make_dir(QFileInfo(copy).absolutePath());
+    store_files::copy_with_times(package, copy);
 }
 
 void SermonStore::copy_sermon(const QString &from_id, const QString &to_id)

@@ -12,6 +12,8 @@
 #include <QFontInfo>
 #include <QTest>
 
+#include <limits>
+
 using namespace veridane;
 
 Q_DECLARE_METATYPE(veridane::RichRuns)
@@ -247,6 +249,9 @@ private Q_SLOTS:
         QTest::newRow("bold keeps heavier") << QStringLiteral("黑体 Heavy") << 48.0 << true << int(QFont::Black) << 48;
         QTest::newRow("tiny size") << QStringLiteral("微软雅黑") << 4.0 << false << int(QFont::Normal) << 8;
         QTest::newRow("nan size") << QStringLiteral("微软雅黑") << qQNaN() << false << int(QFont::Normal) << 8;
+        QTest::newRow("size far below the int range") << QStringLiteral("微软雅黑") << -1e300 << false << int(QFont::Normal) << 8;
+        QTest::newRow("size far above the int range") << QStringLiteral("微软雅黑") << 1e300 << false << int(QFont::Normal)
+                                                      << std::numeric_limits<int>::max();
     }
     void resolve_qfont_uses_installed_families()
     {

@@ -217,10 +217,29 @@ SermonDocument every_field_document(const QString &aspect)
     return document;
 }
 
+// Arrays nested depth deep around one number: deep enough to matter, shallow enough to be JSON
+// the reader must take.
+QVariant nested_lists(int depth)
+{
+    QVariant value = 1;
+    for (int i = 0; i < depth; ++i)
+        value = QVariantList{value};
+    return value;
+}
+
+QByteArray nested_text(int depth)
+{
+    return QByteArray(depth, '[') + '0' + QByteArray(depth, ']');
+}
+
 // A JSON value of a random kind, to put where the reader expects something else.
 QVariant random_value(std::mt19937 &random)
 {
-    switch (random() % 12) {
+    switch (random() % 16) {
+    case 12: return nested_lists(300);
+    case 13: return std::numeric_limits<double>::max();
+    case 14: return std::numeric_limits<qint64>::min();
+    case 15: return std::numeric_limits<double>::denorm_min();
     case 0: return QVariant::fromValue(nullptr);
     case 1: return true;
     case 2: return false;
@@ -266,8 +285,13 @@ QVariant mutate_tree(const QVariant &node, int &countdown, std::mt19937 &random)
 
 QByteArray mutate_bytes(QByteArray bytes, std::mt19937 &random)
 {
+    // Structure, numbers past every range a reader converts to, nesting deeper than any parser
+    // should recurse (unbalanced, so it can only be refused) and nesting it must still take.
     static const QList<QByteArray> tokens{"{", "}", "[", "]", ",", ":", "\"", "null", "-1e999", "0", "\"x\"",
-                                          "\\u0000", "\\ud800", "\xff", "\xe5\x9c"};
+                                          "\\u0000", "\\ud800", "\xff", "\xe5\x9c",
+                                          "123456789012345678901234567890", "-9223372036854775809",
+                                          "1.7976931348623157e308", "4.9e-324", "\"1e999\"",
+                                          QByteArray(100000, '['), nested_text(400)};
     const int edits = 1 + int(random() % 4);
     for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
         const qsizetype at = qsizetype(random() % quint32(bytes.size()));
@@ -417,6 +441,20 @@ private Q_SLOTS:
         row("transition not a number", "transition", "{'duration_ms':'abc'}", "{}");
         row("unknown transition", "transition", "{'kind':'cube'}", "{}");
         row("transition kept", "transition", "{'kind':'push','duration_ms':700}", "{'kind':'push','duration_ms':700}");
+        // Numbers past every range the reader converts to: saturated, then clamped where a range is.
+        row("huge element numbers", "element",
+            "{'x':1.7976931348623157e308,'y':-1e308,'z':123456789012345678901234567890,"
+            "'style':{'font_size':1e300,'opacity':1e308,'line_spacing':-1e300,'tab_stop':99999999999999999999}}",
+            "{'x':1.7976931348623157e308,'y':-1e308,'z':2147483647,'style':{'font_size':2147483647,'line_spacing':80,"
+            "'tab_stop':800}}");
+        row("tiny numbers", "element", "{'x':4.9e-324,'z':-0.9}", "{'x':4.9e-324}");
+        row("huge step numbers", "step", "{'duration_ms':1e300,'delay_ms':-9223372036854775809,'order':-1e300}",
+            "{'duration_ms':2147483647,'order':-2147483648}");
+        row("huge transition", "transition", "{'duration_ms':123456789012345678901234567890}", "{'duration_ms':3000}");
+        // Deep nesting where any JSON may stand is kept and written back as it was.
+        const QByteArray deep = nested_text(400);
+        row("deeply nested meta", "document", "{'meta':{'deep':" + deep + "}}", "{'meta':{'deep':" + deep + "}}");
+        row("deeply nested content", "element", "{'content':" + deep + ",'shape':" + deep + "}", "{}");
     }
     void reading_rules()
     {
@@ -456,6 +494,10 @@ private Q_SLOTS:
         QTest::newRow("document is a list") << QByteArray("[1,2]") << QString();
         QTest::newRow("not JSON") << QByteArray("{'slides':[") << QString();
         QTest::newRow("empty bytes") << QByteArray() << QString();
+        // Nesting deeper than any document needs is refused as a whole, never recursed into.
+        QTest::newRow("nesting without end") << QByteArray(100000, '[') << QString();
+        QTest::newRow("deep nesting inside a slide")
+            << single_quoted_json("{'slides':[{'elements':" + nested_text(100000) + "}]}") << QString();
     }
     void unreadable_numbers()
     {

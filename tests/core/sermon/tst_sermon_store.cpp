@@ -360,6 +360,35 @@ private Q_SLOTS:
         QCOMPARE(entries_of(path(u"out"_s)), QStringList{u"p.sermon"_s});
     }
 
+    // The operator may save a package inside its own work folder (the save dialog starts beside the
+    // work folders). Opening it again replaces that folder: the package itself must survive at its
+    // path, and a package among the pictures is never packed into itself.
+    void package_inside_its_work_folder_survives_data()
+    {
+        QTest::addColumn<QString>("where"); // relative to the work folder
+        QTest::newRow("work folder") << u"讲章.sermon"_s;
+        QTest::newRow("assets folder") << u"assets/讲章.sermon"_s;
+    }
+    void package_inside_its_work_folder_survives()
+    {
+        QFETCH(QString, where);
+        SermonStore store(m_root);
+        SermonDocument document = new_document(u"讲章"_s);
+        QVERIFY(write_file(QDir(store.assets_dir(document.id)).filePath(u"a.png"_s), noise_bytes(5000)));
+        const QString package = QDir(store.sermon_dir(document.id)).filePath(where);
+        store.save_package(document, package);
+        store.save_package(document, package);
+        QCOMPARE(package_entries(package), (QStringList{u"sermon.json"_s, u"assets/a.png"_s}));
+        const QByteArray bytes = read_file(package);
+
+        QCOMPARE(store.load_package(package).id, document.id);
+        QCOMPARE(read_file(package), bytes);
+        QStringList kept{u"assets/a.png"_s, where, u"sermon.json"_s};
+        kept.sort();
+        QCOMPARE(files_under(store.sermon_dir(document.id)), kept);
+        QCOMPARE(entries_of(m_root), QStringList{document.id});
+    }
+
     void load_path_data()
     {
         QTest::addColumn<QString>("file");
