@@ -44,12 +44,13 @@ void write_sermon_package(const QString &package_path, const QString &work_dir, 
     const QString assets_dir = work.filePath(u"assets"_s);
     // A package saved among its own pictures would otherwise carry its previous self, growing
     // with every save.
-    const QString package_file = QFileInfo(package_path).absoluteFilePath();
+    // (QFileInfo compares canonical paths, in the file system's letter case rules.)
+    const QFileInfo package_file(package_path);
     if (QFileInfo(assets_dir).isDir()) {
         QDirIterator it(assets_dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (QFileInfo(file).absoluteFilePath() != package_file)
+            if (QFileInfo(file) != package_file)
                 assets.append(file);
         }
     }

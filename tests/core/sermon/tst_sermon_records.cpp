@@ -290,7 +290,7 @@ QByteArray mutate_bytes(QByteArray bytes, std::mt19937 &random)
     static const QList<QByteArray> tokens{"{", "}", "[", "]", ",", ":", "\"", "null", "-1e999", "0", "\"x\"",
                                           "\\u0000", "\\ud800", "\xff", "\xe5\x9c",
                                           "123456789012345678901234567890", "-9223372036854775809",
-                                          "1.7976931348623157e308", "4.9e-324", "\"1e999\"",
+                                          "1.7976931348623157e308", "4.9e-324", "\"1e999\"", "NaN", "-Infinity",
                                           QByteArray(100000, '['), nested_text(400)};
     const int edits = 1 + int(random() % 4);
     for (int i = 0; i < edits && !bytes.isEmpty(); ++i) {
