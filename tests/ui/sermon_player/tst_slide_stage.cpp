@@ -495,6 +495,48 @@ private Q_SLOTS:
         QVERIFY(!stage().cover_item());
         QVERIFY(!stage().has_pending_hot());
         QCOMPARE(stage().background_item()->brush().color(), QColor(BLUE));
+        // The host's commit of the cut page change never comes: the next transition starts from
+        // what stands now, not from the picture before the cut one.
+        QCOMPARE(pixel(stage().take_old_snapshot().toImage(), 960, 540), QColor(BLUE));
+    }
+
+    // The picture the next transition starts from is the canvas alone, at the canvas size, on a
+    // screen of any shape: no matte strips, no shift.
+    void snapshot_is_the_canvas_on_any_screen_data()
+    {
+        QTest::addColumn<QString>("aspect");
+        QTest::addColumn<QSize>("viewport");
+        QTest::addColumn<QSize>("canvas");
+        QTest::newRow("16:9 on 16:9") << QStringLiteral("16:9") << QSize(1920, 1080) << QSize(1920, 1080);
+        QTest::newRow("16:9 on 16:10") << QStringLiteral("16:9") << QSize(1920, 1200) << QSize(1920, 1080);
+        QTest::newRow("4:3 on 16:9") << QStringLiteral("4:3") << QSize(1920, 1080) << QSize(1600, 1200);
+        QTest::newRow("16:9 on a small screen") << QStringLiteral("16:9") << QSize(1024, 768) << QSize(1920, 1080);
+    }
+    void snapshot_is_the_canvas_on_any_screen()
+    {
+        QFETCH(QString, aspect);
+        QFETCH(QSize, viewport);
+        QFETCH(QSize, canvas);
+        const Slide slide = colour_slide(
+            QStringLiteral("s"), RED,
+            {shape_element(QStringLiteral("corner"), QStringLiteral("rect"), {0, 0, 100, 100}, BLUE),
+             shape_element(QStringLiteral("waiting"), QStringLiteral("rect"), {400, 400, 100, 100}, BLUE)},
+            {anim(QStringLiteral("a"), QStringLiteral("waiting"), QStringLiteral("fade"), 0)});
+        SermonDocument doc = deck({slide});
+        doc.aspect = aspect;
+        stage().resize(viewport);
+        stage().show_slide(doc, slide, true);
+        stage().snapshot_current();
+        const QImage snapshot = stage().take_old_snapshot().toImage();
+        QCOMPARE(snapshot.size(), canvas);
+        QCOMPARE(pixel(snapshot, 10, 10), QColor(BLUE));
+        QCOMPARE(pixel(snapshot, canvas.width() - 10, canvas.height() - 10), QColor(RED));
+        // An element still waiting for its entrance is not in the picture, as on the screen.
+        QCOMPARE(pixel(snapshot, 450, 450), QColor(RED));
+        // Nothing is taken while a cover lies over the live scene.
+        stage().hold_pixmap(solid(Qt::green));
+        stage().snapshot_current();
+        QCOMPARE(pixel(stage().take_old_snapshot().toImage(), 10, 10), QColor(BLUE));
     }
 
     // Cursor 2 on the same slide: the first two steps' elements final, later ones hidden unless

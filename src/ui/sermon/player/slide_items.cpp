@@ -207,6 +207,18 @@ void prepare_entrance(QGraphicsItem *item, const AnimStep &first, QPointF target
         set_zoom(item, ZOOM_START_SCALE);
 }
 
+QPixmap render_canvas(QGraphicsScene &scene, QSize canvas)
+{
+    QPixmap picture(canvas);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    // Drawn as the live stage draws, so that the live scene replacing this picture never shifts a pixel.
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRectF rect(0, 0, canvas.width(), canvas.height());
+    scene.render(&painter, rect, rect);
+    return picture;
+}
+
 QPixmap render_offscreen(const SermonDocument &document, const Slide &slide, bool prepare,
                          const std::optional<QString> &assets_root)
 {
@@ -223,13 +235,7 @@ QPixmap render_offscreen(const SermonDocument &document, const Slide &slide, boo
         if (QGraphicsItem *item = make_element_item(element, assets_root))
             scene.addItem(item);
     }
-    QPixmap picture(canvas);
-    picture.fill(Qt::black);
-    QPainter painter(&picture);
-    // Drawn as the live stage draws, so that the live scene replacing this picture never shifts a pixel.
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(0, 0, canvas.width(), canvas.height()), QRectF(0, 0, canvas.width(), canvas.height()));
-    return picture;
+    return render_canvas(scene, canvas);
 }
 
 } // namespace veridane::slide_items

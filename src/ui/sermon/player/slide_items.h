@@ -62,6 +62,8 @@ double zoom(const QGraphicsItem *item);
 // left to the caller (it needs a clipping host); off-screen the element simply stays hidden.
 void prepare_entrance(QGraphicsItem *item, const AnimStep &first, QPointF target);
 
+// The canvas rectangle of a scene drawn into a picture of the canvas size, as the live stage draws it.
+QPixmap render_canvas(QGraphicsScene &scene, QSize canvas);
 // The slide drawn into a picture of the canvas size, with entrance elements hidden when prepare.
 QPixmap render_offscreen(const SermonDocument &document, const Slide &slide, bool prepare,
                          const std::optional<QString> &assets_root);

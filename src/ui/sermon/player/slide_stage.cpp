@@ -322,11 +322,16 @@ void SlideStage::_on_hot_flush_timeout()
         return;
     // The cover was never released: the edit is shown anyway rather than lost.
     m_entrances->stop(false);
+    const bool cut_short = m_transition->in_place() || m_cover;
     _stop_transition();
     _remove_cover();
     const PendingHot pending = std::move(*m_pending);
     m_pending.reset();
     _perform_hot(pending.document, pending.slide, pending.cursor);
+    // The host's commit of the page change that was cut short never comes, and with it the picture
+    // the next transition starts from: what stands now is that picture.
+    if (cut_short)
+        snapshot_current();
 }
 
 // --- cover -------------------------------------------------------------------------------------
@@ -382,7 +387,10 @@ void SlideStage::snapshot_current()
 {
     if (m_cover || m_transition->in_place())
         return;
-    set_old_snapshot(grab_slide_pixmap());
+    // The canvas alone at its own size, like every other picture a transition plays: a grab of the
+    // whole viewport would carry the matte of a screen of another shape into the next transition.
+    if (m_slide && m_logical.width() > 0 && m_logical.height() > 0)
+        set_old_snapshot(render_canvas(*m_scene, m_logical));
 }
 
 SlideStage::RenderKey SlideStage::_render_key(const SermonDocument &document, const Slide &slide, bool prepare) const
