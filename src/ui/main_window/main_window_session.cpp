@@ -135,12 +135,13 @@ void MainWindow::stop_sermon_presentation()
         sermon_controller->stop();
         return;
     }
-    if (editor_presenting && _sermon_editor) {
-        QMetaObject::invokeMethod(_sermon_editor, "on_presentation_stopped", Q_ARG(bool, _keep_editor_after_stop));
-        return;
-    }
+    // Whoever presented, the audience is back on scripture and the session controls go.
     _projection_channel = SCRIPTURE;
     _set_extension_scroll_sync(true);
+    if (editor_presenting && _sermon_editor) {
+        const bool reshow = std::exchange(_keep_editor_after_stop, true);
+        QMetaObject::invokeMethod(_sermon_editor, "on_presentation_stopped", Q_ARG(bool, reshow));
+    }
     _update_session_chrome();
 }
 
@@ -164,7 +165,9 @@ void MainWindow::_abort_sermon_layer()
         return;
     SlideStage *stage = extension_window->slide_stage();
     stage->abort_playback();
-    if (extension_window->isVisible() && extension_window->display_mode() == SERMON)
+    // Hidden too (the window closed mid-presentation): shown again later it must carry scripture,
+    // not the emptied stage.
+    if (extension_window->display_mode() == SERMON)
         extension_window->set_display_mode(SCRIPTURE, false);
     stage->clear_stage();
 }
@@ -362,18 +365,21 @@ void MainWindow::_on_sermon_started(const SermonDocument &document, int index, c
         if (!sermon_controller->active || page != _sermon_page_gen || !extension_window)
             return;
         SlideStage *stage = extension_window->slide_stage();
-        const QPixmap first = stage->render_slide_pixmap(document, document.slides.at(index), true);
-        stage->set_old_snapshot(first);
+        if (sermon_controller->anim_cursor == 0)
+            stage->set_old_snapshot(stage->render_slide_pixmap(document, document.slides.at(index), true));
+        else
+            // Steps already played (by themselves or by a quick key): the prepared render would
+            // drop their elements from the next transition's first frame.
+            _refresh_sermon_snapshot();
         _prefetch_next_sermon_slide();
     });
-    if (_editor_presenting()) {
-        _after_sermon(_channel_fade_wait(), generation, [this, document, index, assets_root] {
-            if (_sermon_editor)
-                QMetaObject::invokeMethod(_sermon_editor, "mirror_present_slide", Q_ARG(SermonDocument, document),
-                                          Q_ARG(int, index), Q_ARG(QString, assets_root), Q_ARG(bool, true),
-                                          Q_ARG(int, 0));
-        });
-    }
+    // Asked when the wait is over: an editor that starts the presentation turns presenting on only
+    // once the start has returned.
+    _after_sermon(_channel_fade_wait(), generation, [this, document, index, assets_root] {
+        if (_editor_presenting())
+            QMetaObject::invokeMethod(_sermon_editor, "mirror_present_slide", Q_ARG(SermonDocument, document),
+                                      Q_ARG(int, index), Q_ARG(QString, assets_root), Q_ARG(bool, true), Q_ARG(int, 0));
+    });
     QTimer::singleShot(0, this, [this] { _update_session_chrome(); });
 }
 
@@ -522,9 +528,17 @@ void MainWindow::_on_sermon_resume(const SermonDocument &document, int index, co
         return;
     const Slide &slide = document.slides.at(index);
     SlideStage *stage = extension_window->slide_stage();
+    // The next transition's direction and first picture belong to this slide, whatever the stage
+    // showed before scripture went on air.
+    _last_sermon_index = index;
     if (extension_window->showing_sermon_slide_id() != slide.id) {
+        // Paged while scripture was on air (or a page change cut short): the page is entered here,
+        // so its entrance may start by itself as after any page change. The live scene is whole
+        // now; a picture still held over the one before must not hide it.
         extension_window->show_sermon_slide(document, slide, assets_root, true);
         stage->apply_played_steps(slide.sorted_animations().mid(0, std::max(0, cursor)));
+        stage->release_hold();
+        _after_sermon(AUTO_START_MS, sermon_controller->generation(), [this] { sermon_controller->maybe_auto_start(); });
     } else {
         // Edits made while scripture was on air reached the controller but not the hidden stage.
         stage->hot_refresh(document, slide, cursor);
@@ -532,6 +546,7 @@ void MainWindow::_on_sermon_resume(const SermonDocument &document, int index, co
     }
     stage->show();
     stage->lower();
+    _refresh_sermon_snapshot();
 }
 
 void MainWindow::_on_sermon_stopped()

@@ -7,6 +7,7 @@
 #include "support/snapshot.h"
 #include "support/widget_checks.h"
 #include "ui/display/extension_window.h"
+#include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/sermon/player/page_transition.h"
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QGraphicsPixmapItem>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 #include <QtTest>
@@ -76,6 +79,94 @@ bool settled_on(SlideStage *stage, const QString &slide_id)
     return stage->current_slide_id() == slide_id && !stage->cover_item() && !stage->transition_running()
            && !stage->page_transition()->in_place();
 }
+
+// Stands in for the sermon editor with the operations and properties the main window reaches by
+// name, declared as the editor declares them; records every call.
+class FakeEditor : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool _presenting READ presenting WRITE set_presenting)
+    Q_PROPERTY(QWidget *play_btn READ play_btn)
+    Q_PROPERTY(QWidget *stop_btn READ stop_btn)
+    Q_PROPERTY(QWidget *edit_btn READ edit_btn)
+
+public:
+    FakeEditor(MainWindow &window, SermonDocument document)
+        : QWidget(&window), m_window(window), m_document(std::move(document))
+    {
+    }
+
+    QStringList calls;
+    QList<QVariantList> mirrored_slides;
+    bool presenting() const { return m_presenting; }
+    void set_presenting(bool on) { m_presenting = on; }
+    QWidget *play_btn() { return &m_play; }
+    QWidget *stop_btn() { return &m_stop; }
+    QWidget *edit_btn() { return &m_edit; }
+
+    // As the editor does: presenting is on once the main window has started.
+    Q_INVOKABLE void start_presentation()
+    {
+        calls << QStringLiteral("start_presentation");
+        if (m_window.start_sermon_presentation(m_document, 0, QString()))
+            m_presenting = true;
+    }
+    Q_INVOKABLE void on_presentation_stopped(bool reshow = true)
+    {
+        calls << QStringLiteral("on_presentation_stopped(%1)").arg(reshow);
+        m_presenting = false;
+    }
+    Q_INVOKABLE void pause_for_scripture() { calls << QStringLiteral("pause_for_scripture"); }
+    Q_INVOKABLE void resume_from_scripture() { calls << QStringLiteral("resume_from_scripture"); }
+    Q_INVOKABLE void mirror_present_slide(const SermonDocument &document, int index, const QString &assets_root,
+                                          bool prepare = true, int anim_cursor = 0, bool pending_reveal = false)
+    {
+        calls << QStringLiteral("mirror_present_slide");
+        mirrored_slides << QVariantList{int(document.slides.size()), index, assets_root, prepare, anim_cursor, pending_reveal};
+    }
+    Q_INVOKABLE void mirror_present_steps(const QList<AnimStep> &steps, int anim_cursor = -1)
+    {
+        calls << QStringLiteral("mirror_present_steps(%1,%2)").arg(steps.size()).arg(anim_cursor);
+    }
+    Q_INVOKABLE void mirror_present_reveal() { calls << QStringLiteral("mirror_present_reveal"); }
+    Q_INVOKABLE void sync_from_controller(bool rebuild_canvas = false)
+    {
+        calls << QStringLiteral("sync_from_controller(%1)").arg(rebuild_canvas);
+    }
+    Q_INVOKABLE void _present_next()
+    {
+        calls << QStringLiteral("_present_next");
+        m_window.sermon_controller->advance();
+    }
+    Q_INVOKABLE void _present_prev()
+    {
+        calls << QStringLiteral("_present_prev");
+        m_window.sermon_controller->prev();
+    }
+    Q_INVOKABLE void _enter_present_preview() { calls << QStringLiteral("_enter_present_preview"); }
+    Q_INVOKABLE void _set_present_shortcuts_enabled(bool on)
+    {
+        calls << QStringLiteral("_set_present_shortcuts_enabled(%1)").arg(on);
+    }
+    Q_INVOKABLE void _update_present_edit_btn() { calls << QStringLiteral("_update_present_edit_btn"); }
+    Q_INVOKABLE void fit_to_parent() { calls << QStringLiteral("fit_to_parent"); }
+    Q_INVOKABLE bool consume_escape() { return false; }
+    Q_INVOKABLE bool _focus_is_text_field() const { return false; }
+    Q_INVOKABLE bool confirm_close_app() { return true; }
+    Q_INVOKABLE bool stash_and_hide()
+    {
+        hide();
+        return true;
+    }
+
+    int count(const QString &call) const { return int(calls.count(call)); }
+
+private:
+    MainWindow &m_window;
+    SermonDocument m_document;
+    bool m_presenting = false;
+    QWidget m_play, m_stop, m_edit;
+};
 
 } // namespace
 
@@ -302,6 +393,13 @@ private Q_SLOTS:
     // delayed step with it.
     void closing_the_projection_stops_everything()
     {
+        // Shown again later, the projection carries scripture, not the emptied sermon layer.
+        const auto reopened_on_scripture = [this] {
+            QVERIFY(m_window->ensure_extension_visible(true));
+            QCOMPARE(m_window->extension_window->display_mode(), QStringLiteral("scripture"));
+            QVERIFY(m_window->extension_window->scripture_display()->isVisible());
+            QVERIFY(!stage()->isVisible());
+        };
         start();
         m_window->sermon_presentation_go_to(1);
         QVERIFY(stage()->transition_running());
@@ -314,6 +412,130 @@ private Q_SLOTS:
         QVERIFY(!stage()->current_slide_id());
         QVERIFY(!m_window->session_bar->isVisible());
         QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        reopened_on_scripture();
+    }
+
+    // The editor is reached by name: every call below must find its operation, and the editor
+    // absent makes none of them fail.
+    void the_editor_follows_by_name()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("No such method|invokeMethod")));
+        auto *editor = new FakeEditor(*m_window, sermon());
+        m_window->_sermon_editor = editor;
+        editor->show();
+        // Nothing presents: the sermon channel asks the editor to start.
+        m_window->show_sermon_channel();
+        QCOMPARE(editor->count(QStringLiteral("start_presentation")), 1);
+        QVERIFY(controller()->active);
+        QVERIFY(editor->presenting());
+        // Presenting turned on after the start returned; the presenter view still gets the slide
+        // once the channel fade is over.
+        QTRY_COMPARE_WITH_TIMEOUT(editor->count(QStringLiteral("mirror_present_slide")), 1, LONG);
+        QCOMPARE(editor->mirrored_slides.first(), (QVariantList{4, 0, QString(), true, 0, false}));
+        QVERIFY(editor->calls.contains(QStringLiteral("sync_from_controller(0)")));
+        QVERIFY(editor->calls.contains(QStringLiteral("fit_to_parent")));
+
+        // The main window's presenter steps go through the editor while it presents (its own
+        // shortcuts have the keys); the presenter view follows the projection's steps.
+        QVERIFY(std::none_of(m_window->presenter_shortcuts().cbegin(), m_window->presenter_shortcuts().cend(),
+                             [](const QShortcut *shortcut) { return shortcut->isEnabled(); }));
+        m_window->_presenter_next();
+        QCOMPARE(editor->count(QStringLiteral("_present_next")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->calls.contains(QStringLiteral("mirror_present_steps(2,2)")), LONG);
+        QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 3, LONG);
+
+        m_window->show_scripture_channel();
+        QCOMPARE(editor->count(QStringLiteral("pause_for_scripture")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), LONG);
+        QVERIFY(editor->calls.contains(QStringLiteral("_set_present_shortcuts_enabled(0)")));
+        m_window->show_sermon_channel();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->count(QStringLiteral("resume_from_scripture")), 1);
+        QCOMPARE(controller()->anim_cursor, 3);
+
+        // Stopped from the session bar with the editor hidden: it is not shown again.
+        editor->hide();
+        QTest::mouseClick(m_window->session_bar->end_button(), Qt::LeftButton);
+        QVERIFY(!controller()->active);
+        QVERIFY(editor->calls.contains(QStringLiteral("on_presentation_stopped(0)")));
+
+        // A presentation running that the editor does not know of: the editor is put into it.
+        editor->set_presenting(false);
+        start();
+        editor->calls.clear();
+        m_window->show_scripture_channel();
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), LONG);
+        m_window->show_sermon_channel();
+        QTRY_VERIFY_WITH_TIMEOUT(editor->presenting(), LONG);
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->play_btn()->isEnabled());
+        QVERIFY(editor->stop_btn()->isEnabled() && editor->edit_btn()->isEnabled());
+        QVERIFY(editor->calls.contains(QStringLiteral("_enter_present_preview")));
+        QVERIFY(editor->calls.contains(QStringLiteral("_update_present_edit_btn")));
+        QVERIFY(editor->calls.contains(QStringLiteral("_set_present_shortcuts_enabled(1)")));
+    }
+
+    // Only the editor presents (the controller is gone): ending it still takes the audience back to
+    // scripture and the session controls away.
+    void stopping_an_editor_only_session()
+    {
+        auto *editor = new FakeEditor(*m_window, sermon());
+        m_window->_sermon_editor = editor;
+        editor->show();
+        editor->set_presenting(true);
+        QVERIFY(m_window->ensure_extension_visible(true));
+        m_window->_projection_channel = QStringLiteral("sermon");
+        m_window->_update_session_chrome();
+        QVERIFY(m_window->session_bar->isVisible());
+        m_window->stop_sermon_presentation();
+        QVERIFY(editor->calls.contains(QStringLiteral("on_presentation_stopped(1)")));
+        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        QVERIFY(!m_window->session_bar->isVisible());
+        QVERIFY(m_window->_keep_editor_after_stop);
+    }
+
+    // Steps that played before the channel fade was over belong in the first page turn's picture.
+    void a_quick_first_step_is_in_the_first_picture()
+    {
+        SermonDocument doc = sermon();
+        doc.slides[0].animations = {anim(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("fade"), 0,
+                                         QStringLiteral("with_previous"), 50)};
+        start(doc);
+        QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 1, LONG);
+        // Past the channel fade wait, when the first picture is settled.
+        QTest::qWait(m_window->_channel_fade_wait() + 300);
+        QCOMPARE(stage()->take_old_snapshot().toImage().pixelColor(250, 500), QColor(BLUE));
+        m_window->sermon_presentation_go_to(1);
+        QVERIFY(stage()->transition_running());
+        QCOMPARE(stage()->page_transition()->overlay()->pixmap().toImage().pixelColor(250, 500), QColor(BLUE));
+    }
+
+    // Paged while scripture was on air: back on the sermon the page is entered as after any page
+    // change (its entrance starts by itself), and the next transition starts from it.
+    void paged_while_on_scripture()
+    {
+        SermonDocument doc = sermon();
+        doc.slides[2].elements = four_boxes();
+        doc.slides[2].animations = {anim(QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("fade"), 0,
+                                         QStringLiteral("with_previous"), 100)};
+        start(doc);
+        m_window->show_scripture_channel();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->extension_window->animating(), LONG);
+        m_window->sermon_presentation_go_to(2);
+        QTest::qWait(200);
+        QCOMPARE(controller()->anim_cursor, 0);
+        m_window->show_sermon_channel();
+        QVERIFY(settled_on(stage(), QStringLiteral("s3")));
+        QCOMPARE(m_window->_last_sermon_index, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 1, LONG);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(stage(), QStringLiteral("B")), LONG);
+        QTRY_COMPARE_WITH_TIMEOUT(stage()->take_old_snapshot().toImage().pixelColor(1500, 200), QColor("#204020"), LONG);
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QCOMPARE(controller()->index, 3);
+        QVERIFY(stage()->transition_running());
+        const QImage old_side = stage()->page_transition()->overlay()->pixmap().toImage();
+        QCOMPARE(old_side.pixelColor(1500, 200), QColor("#204020"));
+        QCOMPARE(old_side.pixelColor(650, 500), QColor(BLUE));
     }
 
     void channel_fade_wait_data()
