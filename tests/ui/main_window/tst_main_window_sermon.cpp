@@ -560,6 +560,52 @@ private Q_SLOTS:
         QCOMPARE(m_window->_channel_fade_wait(), wait);
     }
 
+    // Every frame of a page change, through the end of the transition, the picture held while the
+    // slide is rebuilt and the rebuilt slide: always a slide, never the matte between two.
+    void no_matte_between_slides_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("push forward") << QStringLiteral("push") << true;
+        QTest::newRow("wipe forward") << QStringLiteral("wipe") << true;
+        QTest::newRow("fade back") << QStringLiteral("fade") << false;
+        QTest::newRow("none") << QStringLiteral("none") << true;
+    }
+    void no_matte_between_slides()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, forward);
+        SermonDocument doc = sermon();
+        doc.slides[0].animations.clear();
+        doc.slides[1].transition.kind = kind;
+        doc.slides[0].transition.kind = kind;
+        doc.slides[0].transition.duration_ms = 600;
+        start(doc, forward ? 0 : 1);
+        const QColor matte = SlideStage::DEFAULT_MATTE;
+        const auto slide_everywhere = [this, &matte](const char *moment) {
+            const QImage frame = m_window->extension_window->grab().toImage();
+            for (const QPoint point : {QPoint(2, 2), QPoint(960, 540), QPoint(1917, 1077), QPoint(1917, 2), QPoint(2, 1077)}) {
+                const QColor seen = frame.pixelColor(point);
+                QVERIFY2(seen != matte && seen != QColor(Qt::black), moment);
+            }
+        };
+        m_window->sermon_presentation_go_to(forward ? 1 : 0);
+        slide_everywhere("key press");
+        if (PageTransition *transition = stage()->page_transition(); transition->running()) {
+            for (const double fraction : {0.25, 0.5, 0.75}) {
+                transition->animation()->setCurrentTime(int(transition->animation()->duration() * fraction));
+                slide_everywhere("transition");
+            }
+            transition->animation()->setCurrentTime(transition->animation()->duration());
+        }
+        slide_everywhere("end of the transition");
+        QVERIFY(stage()->cover_item());
+        QTRY_VERIFY_WITH_TIMEOUT(settled_on(stage(), forward ? QStringLiteral("s2") : QStringLiteral("s1")), LONG);
+        slide_everywhere("rebuilt");
+        QCOMPARE(m_window->extension_window->grab().toImage().pixelColor(960, 100),
+                 QColor(forward ? QStringLiteral("#402020") : QStringLiteral("#202840")));
+    }
+
     // What the audience sees in the middle of the push, next to what the operator's window shows.
     void pictures()
     {

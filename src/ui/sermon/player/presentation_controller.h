@@ -21,6 +21,8 @@ namespace veridane {
 class PresentationController : public QObject
 {
     Q_OBJECT
+    // Hosts stamp delayed work with it; any command moves it on.
+    Q_PROPERTY(int generation READ generation)
 public:
     explicit PresentationController(QObject *parent = nullptr);
 
