@@ -376,9 +376,11 @@ void MainWindow::_on_sermon_started(const SermonDocument &document, int index, c
     // Asked when the wait is over: an editor that starts the presentation turns presenting on only
     // once the start has returned.
     _after_sermon(_channel_fade_wait(), generation, [this, document, index, assets_root] {
+        // With the steps played by now (an automatic entrance), or the view would hide them again.
         if (_editor_presenting())
             QMetaObject::invokeMethod(_sermon_editor, "mirror_present_slide", Q_ARG(SermonDocument, document),
-                                      Q_ARG(int, index), Q_ARG(QString, assets_root), Q_ARG(bool, true), Q_ARG(int, 0));
+                                      Q_ARG(int, index), Q_ARG(QString, assets_root), Q_ARG(bool, true),
+                                      Q_ARG(int, sermon_controller->anim_cursor));
     });
     QTimer::singleShot(0, this, [this] { _update_session_chrome(); });
 }
@@ -467,12 +469,15 @@ void MainWindow::_commit_sermon_slide(const SermonDocument &document, int index,
             _after_sermon(AUTO_START_MS, generation, [this] { sermon_controller->maybe_auto_start(); });
         const auto still_this_page = [this, page] { return sermon_controller->active && page == _sermon_page_gen; };
         QTimer::singleShot(EDITOR_MIRROR_MS, this, [this, document, index, assets_root, pending_reveal, still_this_page] {
-            if (!still_this_page() || !_sermon_editor)
+            if (!still_this_page() || !_sermon_editor || sermon_controller->index != index)
                 return;
-            const int cursor = pending_reveal ? int(document.slides.at(index).animations.size()) : 0;
+            // The place as it is now: an automatic entrance 50 ms after the rebuild, or a quick
+            // key, has moved it on since the page change.
+            const int cursor = sermon_controller->anim_cursor;
+            const bool reveal = pending_reveal && cursor >= int(document.slides.at(index).animations.size());
             QMetaObject::invokeMethod(_sermon_editor, "mirror_present_slide", Q_ARG(SermonDocument, document),
-                                      Q_ARG(int, index), Q_ARG(QString, assets_root), Q_ARG(bool, !pending_reveal),
-                                      Q_ARG(int, cursor), Q_ARG(bool, pending_reveal));
+                                      Q_ARG(int, index), Q_ARG(QString, assets_root), Q_ARG(bool, !reveal),
+                                      Q_ARG(int, cursor), Q_ARG(bool, reveal));
         });
         QTimer::singleShot(PREFETCH_MS, this, [this, still_this_page] {
             if (still_this_page())

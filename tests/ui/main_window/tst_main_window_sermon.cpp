@@ -475,6 +475,37 @@ private Q_SLOTS:
         QVERIFY(editor->calls.contains(QStringLiteral("_set_present_shortcuts_enabled(1)")));
     }
 
+    // The presenter view is mirrored with the place as it is when the mirror happens: an entrance
+    // that started by itself after the page change is not hidden again in it.
+    void the_presenter_view_keeps_automatic_steps()
+    {
+        SermonDocument doc = sermon();
+        doc.slides[0].animations = {anim(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("fade"), 0,
+                                         QStringLiteral("with_previous"), 50)};
+        doc.slides[1].elements = four_boxes();
+        doc.slides[1].animations = {anim(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("fade"), 0,
+                                         QStringLiteral("with_previous"), 50),
+                                    anim(QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("fade"), 1)};
+        auto *editor = new FakeEditor(*m_window, doc);
+        m_window->_sermon_editor = editor;
+        editor->show();
+        m_window->show_sermon_channel();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->mirrored_slides.size(), 1, LONG);
+        QCOMPARE(editor->mirrored_slides.last().at(1), QVariant(0));
+        QCOMPARE(editor->mirrored_slides.last().at(4), QVariant(1));
+        m_window->sermon_presentation_go_to(1);
+        QTRY_COMPARE_WITH_TIMEOUT(editor->mirrored_slides.size(), 2, LONG);
+        QCOMPARE(controller()->anim_cursor, 1);
+        QCOMPARE(editor->mirrored_slides.last(), (QVariantList{4, 1, QString(), true, 1, false}));
+        // Back: first the automatic batch is undone in place, then the first slide is entered complete.
+        m_window->_presenter_prev();
+        QCOMPARE(editor->mirrored_slides.size(), 3);
+        QCOMPARE(editor->mirrored_slides.last(), (QVariantList{4, 1, QString(), true, 0, false}));
+        m_window->_presenter_prev();
+        QTRY_COMPARE_WITH_TIMEOUT(editor->mirrored_slides.size(), 4, LONG);
+        QCOMPARE(editor->mirrored_slides.last(), (QVariantList{4, 0, QString(), false, 1, true}));
+    }
+
     // Only the editor presents (the controller is gone): ending it still takes the audience back to
     // scripture and the session controls away.
     void stopping_an_editor_only_session()
