@@ -733,6 +733,20 @@ private Q_SLOTS:
         drive(stage(), 0.5);
         save_snapshot(stage().grab().toImage(), QStringLiteral("stage_fly_in_half"));
         drive(stage(), 1.0);
+        // A wipe and a zoom halfway, the title wiped up while the picture grows from its centre.
+        stage().play_steps({anim(QStringLiteral("w"), QStringLiteral("title"), QStringLiteral("wipe-up"), 1),
+                            anim(QStringLiteral("z"), QStringLiteral("photo"), QStringLiteral("zoom"), 2)});
+        drive(stage(), 0.5);
+        const QImage halfway = stage().grab().toImage();
+        save_snapshot(halfway, QStringLiteral("stage_wipe_zoom_half"));
+        // Halfway the picture is nearly opaque and, easing out with an overshoot, a little larger
+        // than its place; the wiped title shows its lower half only.
+        const QColor photo_centre = pixel(halfway, 480, 780);
+        QVERIFY(photo_centre.red() > 180 && photo_centre.blue() < 120);
+        QVERIFY(qgraphicsitem_cast<QGraphicsPixmapItem *>(stage().element_item(QStringLiteral("photo")))
+                    ->sceneBoundingRect().width() > 640);
+        QVERIFY(stage().wipe_host(QStringLiteral("title"))->rect().top() > 0);
+        drive(stage(), 1.0);
 
         const QPixmap old_picture = stage().render_slide_pixmap(doc, first, false);
         const QPixmap new_picture = stage().render_slide_pixmap(doc, second, true);
