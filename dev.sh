@@ -10,7 +10,7 @@ USFX=${VERIDANE_USFX:-$ROOT/../shared/data/cuv-simplified.usfx.xml}
 DB=$ROOT/resources/和合本.db
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-translations-l10n qt6-qpa-plugins libgl-dev
   libsqlite3-dev libxml2-dev libquazip1-qt6-dev libcurl4-openssl-dev openssl
   fonts-noto-cjk fonts-wqy-microhei fonts-babelstone-han
@@ -31,7 +31,7 @@ install_packages() {
 }
 
 build() {
-  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  # The build's compiler launcher sets the cache options itself (see CMakeLists.txt).
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   cmake --build "$BUILD" -j "$(nproc)"
 }
