@@ -191,6 +191,7 @@ private:
     void _presenter_step(bool forward);
     void _prefetch_next_sermon_slide();
     void _on_stage_anim_finished();
+    void _on_stage_hot_refresh_forced();
     void _refresh_sermon_snapshot();
     void _abort_sermon_layer();
     void _restore_editor_presenter_view();

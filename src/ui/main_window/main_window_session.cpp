@@ -354,6 +354,8 @@ void MainWindow::_on_sermon_started(const SermonDocument &document, int index, c
     const int page = ++_sermon_page_gen;
     connect(extension_window->slide_stage(), &SlideStage::anim_finished, this, &MainWindow::_on_stage_anim_finished,
             Qt::UniqueConnection);
+    connect(extension_window->slide_stage(), &SlideStage::hot_refresh_forced, this,
+            &MainWindow::_on_stage_hot_refresh_forced, Qt::UniqueConnection);
     extension_window->show_sermon_slide(document, document.slides.at(index), assets_root, true);
     extension_window->set_display_mode(SERMON, true);
     _set_extension_scroll_sync(false);
@@ -496,6 +498,14 @@ void MainWindow::_on_stage_anim_finished()
 {
     if (extension_window && extension_window->slide_stage()->running_animations().isEmpty())
         _refresh_sermon_snapshot();
+}
+
+// An edit forced through a long page transition cut it short, and its commit with it: the
+// automatic entrance that the commit would have started still starts.
+void MainWindow::_on_stage_hot_refresh_forced()
+{
+    if (sermon_controller->active && _projection_channel == SERMON)
+        _after_sermon(AUTO_START_MS, sermon_controller->generation(), [this] { sermon_controller->maybe_auto_start(); });
 }
 
 void MainWindow::_refresh_sermon_snapshot()

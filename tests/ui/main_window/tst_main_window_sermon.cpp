@@ -369,6 +369,28 @@ private Q_SLOTS:
         QCOMPARE(m_window->status_text(), QStringLiteral("讲篇放映已结束"));
     }
 
+    // An edit during a transition longer than the refresh's longest wait: the refresh is forced
+    // through, and the new slide's automatic entrance still starts.
+    void an_edit_forced_through_a_long_transition()
+    {
+        SermonDocument doc = sermon();
+        doc.slides[3].elements = four_boxes();
+        doc.slides[3].animations = {anim(QStringLiteral("x"), QStringLiteral("B"), QStringLiteral("fade"), 0,
+                                         QStringLiteral("with_previous"), 100)};
+        start(doc);
+        m_window->sermon_presentation_go_to(3);
+        QVERIFY(stage()->transition_running());
+        SermonDocument edited = doc;
+        edited.slides[3].elements[0].w = 120;
+        m_window->sermon_presentation_hot_update(edited, 3);
+        QVERIFY(stage()->has_pending_hot());
+        stage()->_on_hot_flush_timeout();
+        QVERIFY(settled_on(stage(), QStringLiteral("s4")));
+        QCOMPARE(stage()->element_item(QStringLiteral("A"))->boundingRect().width(), 120.0);
+        QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 1, LONG);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(stage(), QStringLiteral("B")), LONG);
+    }
+
     void refusals_and_bad_input()
     {
         QVERIFY(!m_window->start_sermon_presentation(deck({}), 0, QString()));

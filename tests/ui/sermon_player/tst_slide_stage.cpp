@@ -490,7 +490,9 @@ private Q_SLOTS:
         changed.background.value = BLUE;
         stage().hot_refresh(deck({changed}), changed, 0);
         QCOMPARE(stage().background_item()->brush().color(), QColor(RED));
+        QSignalSpy forced(&stage(), &SlideStage::hot_refresh_forced);
         stage()._on_hot_flush_timeout();
+        QCOMPARE(forced.size(), 1);
         QVERIFY(!stage().transition_running());
         QVERIFY(!stage().cover_item());
         QVERIFY(!stage().has_pending_hot());

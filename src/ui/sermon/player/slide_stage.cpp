@@ -330,8 +330,10 @@ void SlideStage::_on_hot_flush_timeout()
     _perform_hot(pending.document, pending.slide, pending.cursor);
     // The host's commit of the page change that was cut short never comes, and with it the picture
     // the next transition starts from: what stands now is that picture.
-    if (cut_short)
+    if (cut_short) {
         snapshot_current();
+        Q_EMIT hot_refresh_forced();
+    }
 }
 
 // --- cover -------------------------------------------------------------------------------------

@@ -103,6 +103,9 @@ Q_SIGNALS:
     void edit_requested();
     // All animations of one started step have finished.
     void anim_finished();
+    // A deferred hot refresh was forced through a page transition or a cover that was never
+    // released: the host's completion of that page change will not come.
+    void hot_refresh_forced();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
