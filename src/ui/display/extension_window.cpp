@@ -51,7 +51,7 @@ ExtensionWindow::ExtensionWindow(bool stay_on_top, QWidget *parent)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
 
-    // Creation order is the stacking order from the bottom: stage, scripture, cover.
+    // Creation order is the stacking order from the bottom: stage, scripture, black, cover.
     m_slide_stage = new SlideStage(this);
     m_slide_stage->set_wheel_pages(false);
     m_slide_stage->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -65,6 +65,15 @@ ExtensionWindow::ExtensionWindow(bool stay_on_top, QWidget *parent)
     keep_geometry_when_hidden(m_scripture_display);
     grid->addWidget(m_scripture_display, 0, 0);
     m_scripture_display->raise();
+
+    m_black = new QWidget(this);
+    m_black->setObjectName(QStringLiteral("extensionBlackout"));
+    m_black->setPalette(black);
+    m_black->setAutoFillBackground(true);
+    m_black->setAttribute(Qt::WA_TransparentForMouseEvents);
+    keep_geometry_when_hidden(m_black);
+    m_black->hide();
+    grid->addWidget(m_black, 0, 0);
 
     m_cover = new QLabel(this);
     m_cover->setObjectName(QStringLiteral("extensionCover"));
@@ -182,6 +191,7 @@ void ExtensionWindow::show_sermon_slide(const SermonDocument &document, const Sl
     m_slide_stage->show_slide(document, slide, prepare);
     m_slide_stage->show();
     m_slide_stage->lower();
+    _restack_overlays();
     m_cover->raise();
 }
 
@@ -196,6 +206,11 @@ void ExtensionWindow::set_display_mode(const QString &mode, bool animate)
 {
     if (mode != SCRIPTURE && mode != SERMON)
         return;
+    // Under the black screen the audience sees nothing change: no fade, only the layers swap.
+    if (m_blackout) {
+        _snap_to(mode);
+        return;
+    }
     const bool fade_was_running = m_animating;
     if (fade_was_running)
         _stop_cover_fade();
@@ -259,6 +274,38 @@ void ExtensionWindow::_snap_to(const QString &mode)
         _reapply_main_fraction();
     }
     m_mode = mode;
+    _restack_overlays();
+}
+
+void ExtensionWindow::_restack_overlays()
+{
+    if (m_blackout)
+        m_black->raise();
+    if (m_cover->isVisible())
+        m_cover->raise();
+}
+
+void ExtensionWindow::set_blackout(bool on, bool animate)
+{
+    if (on == m_blackout)
+        return;
+    const bool fade_was_running = m_animating;
+    // A fade already running finishes at once: its snapshot would show a layer that is gone.
+    if (fade_was_running)
+        _stop_cover_fade();
+    const bool play = animate && isVisible() && m_fade_ms >= MIN_ANIMATED_FADE_MS && !fade_was_running;
+    QPixmap picture;
+    if (play) {
+        QWidget *shown = m_mode == SERMON ? static_cast<QWidget *>(m_slide_stage)
+                                          : static_cast<QWidget *>(m_scripture_display);
+        picture = on ? _grab_layer(shown) : _grab_layer(m_black);
+    }
+    m_blackout = on;
+    m_black->setVisible(on);
+    if (on)
+        m_black->raise();
+    if (play && _arm_cover(picture))
+        _fade_cover_out({});
 }
 
 void ExtensionWindow::_stop_cover_fade()
@@ -342,6 +389,11 @@ void ExtensionWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool sermon = m_mode == SERMON;
     const int key = event->key();
+    if (key == Qt::Key_B && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        Q_EMIT blackout_toggle_requested();
+        event->accept();
+        return;
+    }
     if (key == Qt::Key_Escape) {
         if (sermon)
             Q_EMIT sermon_stop_requested();

@@ -75,11 +75,18 @@ public:
     // "scripture" or "sermon"; anything else is ignored.
     void set_display_mode(const QString &mode, bool animate = true);
 
+    // Black over both layers, text and background alike, faded in and out like a channel switch.
+    void set_blackout(bool on, bool animate = true);
+    bool blackout() const { return m_blackout; }
+    QWidget *black_layer() const { return m_black; }
+
 Q_SIGNALS:
     void close_requested();
     void sermon_next_requested();
     void sermon_prev_requested();
     void sermon_stop_requested();
+    // B pressed on the projection window.
+    void blackout_toggle_requested();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -97,9 +104,12 @@ private:
     QPixmap _grab_layer(QWidget *layer);
     void _reapply_main_fraction();
     void _on_page_step(int step);
+    // Black stays above whichever layer is shown; the cover stays above everything.
+    void _restack_overlays();
 
     SlideStage *m_slide_stage = nullptr;
     ScriptureDisplay *m_scripture_display = nullptr;
+    QWidget *m_black = nullptr;
     QLabel *m_cover = nullptr;
     QGraphicsOpacityEffect *m_cover_effect = nullptr;
     QPropertyAnimation *m_cover_animation = nullptr;
@@ -110,6 +120,7 @@ private:
     bool m_animating = false;
     int m_fade_ms = FADE_MS;
     double m_main_scroll_fraction = 0.0;
+    bool m_blackout = false;
 };
 
 } // namespace veridane

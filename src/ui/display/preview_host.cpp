@@ -10,6 +10,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,6 +22,37 @@ namespace {
 
 const QColor LIGHT_HINT(0xE8, 0xED, 0xF5);
 const QColor DARK_HINT(0x33, 0x41, 0x55);
+
+// Nearly opaque: the operator can still make out the passage that returns, while the picture
+// reads at a glance as "the audience sees black".
+class BlackoutCover : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 235));
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont big = font();
+        big.setPixelSize(std::clamp(height() / 9, 14, 40));
+        big.setBold(true);
+        QFont small = font();
+        small.setPixelSize(std::clamp(height() / 22, 11, 18));
+        const int big_height = QFontMetrics(big).height();
+        const int small_height = QFontMetrics(small).height();
+        const int top = (height() - big_height - small_height - 6) / 2;
+        painter.setPen(QColor(0xE8, 0xED, 0xF5));
+        painter.setFont(big);
+        painter.drawText(QRect(0, top, width(), big_height), Qt::AlignCenter, QStringLiteral("黑屏中"));
+        painter.setPen(QColor(0x9A, 0xA4, 0xB2));
+        painter.setFont(small);
+        painter.drawText(QRect(0, top + big_height + 6, width(), small_height), Qt::AlignCenter,
+                         QStringLiteral("观众看到的是黑色画面 · 按 B 恢复"));
+    }
+};
 
 } // namespace
 
@@ -61,7 +93,34 @@ PreviewHost::PreviewHost(QWidget *parent)
     m_hint->setWordWrap(true);
     m_hint->setVisible(!m_has_content);
 
+    m_blackout_cover = new BlackoutCover(this);
+    m_blackout_cover->setObjectName(QStringLiteral("previewBlackout"));
+    m_blackout_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_blackout_cover->hide();
+
     _apply_colours();
+}
+
+void PreviewHost::set_blackout(bool on)
+{
+    m_blackout = on;
+    m_blackout_cover->setVisible(on);
+    if (on) {
+        _place_blackout_cover();
+        m_blackout_cover->raise();
+    }
+}
+
+// Over the stage exactly, where the view draws it, so the matte around it keeps its colour.
+void PreviewHost::_place_blackout_cover()
+{
+    if (!m_blackout)
+        return;
+    const QRect on_viewport = m_view->mapFromScene(m_scene->sceneRect()).boundingRect();
+    const QRect stage(m_view->viewport()->mapTo(this, on_viewport.topLeft()), on_viewport.size());
+    const QRect geometry = stage.intersected(rect());
+    if (m_blackout_cover->geometry() != geometry)
+        m_blackout_cover->setGeometry(geometry);
 }
 
 void PreviewHost::set_empty(bool empty)
@@ -153,6 +212,7 @@ void PreviewHost::_fit_view()
 
     if (key == m_fit_key) {
         _cover_with_hint();
+        _place_blackout_cover();
         if (!m_has_content)
             m_hint->raise();
         return;
@@ -172,6 +232,7 @@ void PreviewHost::_fit_view()
         m_view->scale(scale, scale);
     m_view->centerOn(m_proxy);
     _cover_with_hint();
+    _place_blackout_cover();
     if (!m_has_content)
         m_hint->raise();
 }

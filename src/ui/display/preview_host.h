@@ -37,6 +37,10 @@ public:
     QLabel *empty_hint() const { return m_hint; }
 
     void set_empty(bool empty);
+    // The projection is black: the stage is covered so the operator sees what the audience sees.
+    void set_blackout(bool on);
+    bool blackout() const { return m_blackout; }
+    QWidget *blackout_cover() const { return m_blackout_cover; }
     bool has_content() const { return m_has_content; }
     // An invalid colour counts as black.
     void set_content_background(const QColor &colour);
@@ -62,12 +66,15 @@ protected:
 private:
     void _apply_colours();
     void _cover_with_hint();
+    void _place_blackout_cover();
 
     ScriptureDisplay *m_display = nullptr;
     QGraphicsScene *m_scene = nullptr;
     QGraphicsView *m_view = nullptr;
     QGraphicsProxyWidget *m_proxy = nullptr;
     QLabel *m_hint = nullptr;
+    QWidget *m_blackout_cover = nullptr;
+    bool m_blackout = false;
 
     std::optional<QSize> m_stage;
     bool m_has_content = false;

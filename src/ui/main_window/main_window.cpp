@@ -28,7 +28,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcMainWindow, "veridane.ui.main_window")
+// Debug lines (window placement details) only when asked for with QT_LOGGING_RULES.
+Q_LOGGING_CATEGORY(lcMainWindow, "veridane.ui.main_window", QtInfoMsg)
 
 namespace veridane {
 
@@ -86,6 +87,10 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     m_sync_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_sync_timer, &QTimer::timeout, this, [this] { _sync_extension_scroll(); });
     connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::_on_screen_removed);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+        // A new screen's geometry settles in the same turn; act once it has.
+        QTimer::singleShot(0, this, [this, guard = QPointer<QScreen>(screen)] { _output_screen_arrived(guard); });
+    });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::_on_focus_window_changed);
 }
 
@@ -156,6 +161,8 @@ void MainWindow::_build_toolbar()
     connect(toolbar, &ToolBarWidget::theme_changed, this, &MainWindow::_on_theme_changed);
     connect(toolbar, &ToolBarWidget::topmost_toggled, this, &MainWindow::_toggle_extension_topmost);
     connect(toolbar, &ToolBarWidget::clear_requested, this, &MainWindow::_clear_display);
+    connect(toolbar, &ToolBarWidget::blackout_toggled, this, &MainWindow::_toggle_blackout);
+    toolbar->set_headings_available(db.titles_table().has_value());
     connect(toolbar, &ToolBarWidget::update_check_requested, this, &MainWindow::update_check_requested);
 
     connect(scripture_display, &ScriptureDisplay::scroll_changed, this,
@@ -187,6 +194,12 @@ void MainWindow::_load_selection(const ScriptureSelection &requested, bool reset
     const ScriptureSelection selection = normalize_selection(db, requested);
     const QList<VerseRow> rows = db.get_selection_verses(selection);
     const int load = ++m_load_generation;
+    // A new passage starts at its top and still: the congregation must not see it scroll away
+    // before the operator is ready. Space or 0 resumes at the speed that was running.
+    if (reset_scroll && toolbar->current_speed() > 0) {
+        m_last_speed = toolbar->current_speed();
+        toolbar->_set_speed(0);
+    }
     current_selection = selection;
     current_book = selection.book();
     current_chapter = selection.primary_chapter();

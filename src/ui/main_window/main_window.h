@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class QMenu;
 class QPixmap;
 class QScreen;
@@ -108,6 +109,11 @@ public:
     std::optional<QString> remembered_screen_name() const { return m_remembered_screen; }
     QTimer *scroll_sync_timer() { return &m_sync_timer; }
     static QList<QScreen *> output_screens();
+    // The projection's screen went away (cable pulled): move to another output or close, and
+    // remember the screen so that the projection returns when it does.
+    void _projection_screen_lost(const QString &gone);
+    void _output_screen_arrived(QScreen *screen);
+    std::optional<QString> return_screen_name() const { return m_return_screen; }
 
     // --- keyboard (main_window_keys.cpp) ---
     void _toggle_scroll_pause();
@@ -116,6 +122,10 @@ public:
     void _step_extend_start();
     void _step_shrink_start();
     bool _text_field_has_focus() const;
+    // The projection to black (text and background) and back, with the channel cross-fade.
+    void _toggle_blackout();
+    void set_blackout(bool on);
+    bool blackout() const { return m_blackout; }
     void _apply_shortcut_enabling();
     const QList<QShortcut *> &scripture_shortcuts() const { return m_scripture_shortcuts; }
     const QList<QShortcut *> &presenter_shortcuts() const { return m_presenter_shortcuts; }
@@ -202,6 +212,9 @@ private:
 
     bool _handle_enter_key();
     bool _handle_escape_key();
+    bool _keep_key_in_field(QKeyEvent *event);
+    bool _leave_text_field();
+    bool _sermon_editor_text_focus() const;
     void _replace_selection_keeping_text(const ScriptureSelection &selection);
     std::pair<int, int> _unit_containing(int verse) const;
     std::optional<VerseSpan> _steppable_span();
@@ -209,6 +222,7 @@ private:
     int m_last_speed = 3;
     int m_load_generation = 0;
     std::optional<QString> m_remembered_screen;
+    std::optional<QString> m_return_screen; // lost by unplugging, not by the operator's choice
     bool m_sync_guard = false;
     bool m_deferred_done = false;
     bool m_event_filter_installed = false;
@@ -216,6 +230,8 @@ private:
     QElapsedTimer m_keep_keyboard_until; // started when the projection is shown over the operator's window
     QList<QShortcut *> m_scripture_shortcuts;
     QList<QShortcut *> m_presenter_shortcuts;
+    QList<QKeySequence> m_guarded_keys; // keys a focused field keeps from the window's shortcuts
+    bool m_blackout = false;
 };
 
 } // namespace veridane

@@ -32,20 +32,32 @@ const QStringList SWITCHED_KEYS{QStringLiteral("Left"), QStringLiteral("Right"),
 
 } // namespace
 
+namespace {
+
+// Fields the operator types into: Escape leaves them before it may close anything.
+bool is_text_entry(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QLineEdit *>(widget)
+           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
+}
+
+} // namespace
+
+bool MainWindow::_sermon_editor_text_focus() const
+{
+    if (!_sermon_editor || !_sermon_editor->isVisible())
+        return false;
+    bool in_text = false;
+    QMetaObject::invokeMethod(_sermon_editor, "_focus_is_text_field", Q_RETURN_ARG(bool, in_text));
+    return in_text;
+}
+
 bool MainWindow::_text_field_has_focus() const
 {
     QWidget *focus = QApplication::focusWidget();
-    if (focus
-        && (qobject_cast<QAbstractSpinBox *>(focus) || qobject_cast<QLineEdit *>(focus)
-            || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)
-            || qobject_cast<QAbstractItemView *>(focus)))
+    if (focus && (is_text_entry(focus) || qobject_cast<QAbstractItemView *>(focus)))
         return true;
-    if (_sermon_editor && _sermon_editor->isVisible()) {
-        bool in_text = false;
-        QMetaObject::invokeMethod(_sermon_editor, "_focus_is_text_field", Q_RETURN_ARG(bool, in_text));
-        return in_text;
-    }
-    return false;
+    return _sermon_editor_text_focus();
 }
 
 void MainWindow::_build_shortcuts()
@@ -60,6 +72,8 @@ void MainWindow::_build_shortcuts()
             action();
         });
         m_scripture_shortcuts.append(shortcut);
+        if (guarded)
+            m_guarded_keys.append(key);
     };
     add(QKeySequence(Qt::Key_F12), false, [this] { _toggle_extension(); });
     add(QKeySequence(Qt::Key_F1), false, [this] { toolbar->_open_help(); });
@@ -70,6 +84,7 @@ void MainWindow::_build_shortcuts()
     add(QKeySequence(Qt::Key_Up), true, [this] { scripture_display->scroll_by(-30); });
     add(QKeySequence(Qt::Key_Down), true, [this] { scripture_display->scroll_by(30); });
     add(QKeySequence(Qt::Key_Space), true, [this] { _toggle_scroll_pause(); });
+    add(QKeySequence(Qt::Key_B), true, [this] { _toggle_blackout(); });
     for (int digit = 1; digit <= 9; ++digit)
         add(QKeySequence(Qt::Key_0 + digit), true, [this, digit] { toolbar->_set_speed(digit); });
     _apply_shortcut_enabling();
@@ -121,6 +136,8 @@ void MainWindow::_toggle_scroll_pause()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride)
+        return _keep_key_in_field(static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget())
         return QMainWindow::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
@@ -129,6 +146,18 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (key == Qt::Key_Escape)
         return _handle_escape_key();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A window shortcut takes its key before the focused widget sees it, so a guard inside the
+// shortcut's handler would only swallow the key: a spin box would never step on Up and Down.
+// Claiming the key here hands it to the field instead, and the shortcut does not fire.
+bool MainWindow::_keep_key_in_field(QKeyEvent *event)
+{
+    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    if (!m_guarded_keys.contains(pressed) || !_text_field_has_focus())
+        return false;
+    event->accept();
+    return true;
 }
 
 bool MainWindow::_handle_enter_key()
@@ -163,10 +192,33 @@ bool MainWindow::_handle_escape_key()
         if (consumed)
             return true;
     }
+    // An operator leaving a field with Escape must never blank the projector mid-service: the
+    // key closes the field's panel (or only takes the focus out of the field) and stops there.
+    if (_leave_text_field())
+        return true;
     if (sermon_session_active())
         stop_sermon_presentation();
-    else
+    else if (extension_window && extension_window->isVisible())
         _close_extension();
+    return true;
+}
+
+bool MainWindow::_leave_text_field()
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool in_field = (focus && is_text_entry(focus)) || _sermon_editor_text_focus();
+    if (!in_field)
+        return false;
+    if (_scripture_search_widget && focus && _scripture_search_widget->isAncestorOf(focus)) {
+        QMetaObject::invokeMethod(_scripture_search_widget, "close_requested");
+        // Hiding the panel passes the focus to the next field in the window; the next Escape
+        // must reach the projection, so no field keeps it.
+        if (QWidget *next = QApplication::focusWidget(); next && is_text_entry(next))
+            next->clearFocus();
+        return true;
+    }
+    if (focus)
+        focus->clearFocus();
     return true;
 }
 

@@ -143,6 +143,8 @@ bool MainWindow::ensure_extension_visible(bool allow_single_screen)
 
 bool MainWindow::_show_extension(bool allow_single_screen, std::optional<QString> preferred_name)
 {
+    // The operator has decided where the projection goes now.
+    m_return_screen.reset();
     const QList<QScreen *> screens = QGuiApplication::screens();
     const bool single = screens.size() < 2;
     if (single && !allow_single_screen) {
@@ -157,6 +159,7 @@ bool MainWindow::_show_extension(bool allow_single_screen, std::optional<QString
         connect(extension_window, &ExtensionWindow::sermon_prev_requested, this, &MainWindow::_presenter_prev);
         connect(extension_window, &ExtensionWindow::sermon_stop_requested, this,
                 &MainWindow::stop_sermon_presentation);
+        connect(extension_window, &ExtensionWindow::blackout_toggle_requested, this, &MainWindow::_toggle_blackout);
         extension_window->apply_settings(settings);
     } else {
         extension_window->apply_topmost(topmost);
@@ -310,19 +313,26 @@ void MainWindow::_close_extension()
 {
     const bool was_presenting = sermon_controller->active;
     _keep_editor_after_stop = _sermon_editor && _sermon_editor->isVisible();
+    m_return_screen.reset();
+    bool closed = false;
     if (extension_window) {
         extension_window->slide_stage()->abort_playback();
         if (extension_window->isVisible()) {
             extension_window->hide();
             m_sync_timer.stop();
             toolbar->set_extend_active(false);
+            closed = true;
         }
     }
+    if (m_blackout)
+        set_blackout(false);
     if (was_presenting)
         sermon_controller->stop();
     else
         _update_session_chrome();
-    set_status_text(QStringLiteral("扩展显示已关闭"));
+    // Said only when a window really went away: a stray Escape must not claim the projector closed.
+    if (closed)
+        set_status_text(QStringLiteral("扩展显示已关闭"));
 }
 
 void MainWindow::_toggle_extension_topmost(bool on)
@@ -352,21 +362,44 @@ void MainWindow::_on_screen_removed(QScreen *screen)
     if (!handle || handle->screen() != screen)
         return;
     const QString gone = screen->name();
-    QTimer::singleShot(0, this, [this, gone] {
-        if (!extension_window || !extension_window->isVisible())
-            return;
-        QList<QScreen *> outputs = output_screens();
-        outputs.removeIf([&gone](QScreen *output) { return output->name() == gone; });
-        if (outputs.isEmpty()) {
-            _close_extension();
-            return;
-        }
+    QTimer::singleShot(0, this, [this, gone] { _projection_screen_lost(gone); });
+}
+
+void MainWindow::_projection_screen_lost(const QString &gone)
+{
+    if (!extension_window || !extension_window->isVisible())
+        return;
+    QList<QScreen *> outputs = output_screens();
+    outputs.removeIf([&gone](QScreen *output) { return output->name() == gone; });
+    if (outputs.isEmpty()) {
+        _close_extension();
+    } else {
         QScreen *target = m_remembered_screen ? screen_named(outputs, *m_remembered_screen) : nullptr;
         if (!target)
             target = outputs.first();
         _place_extension_on_screen(target, false);
         set_status_text(QStringLiteral("找不到上次屏幕，已改投扩展屏 %1。").arg(position_of(outputs, target)));
-    });
+    }
+    // Set after closing: only the operator's own close forgets it.
+    m_return_screen = gone;
+}
+
+// The screen the projection lost is back (a loose cable, a projector that restarted): the
+// projection returns to it as the operator left it. Any decision of the operator's since then
+// (closing, opening elsewhere) has cleared the wish.
+void MainWindow::_output_screen_arrived(QScreen *screen)
+{
+    if (!screen || !m_return_screen || screen->name() != *m_return_screen
+        || screen == QGuiApplication::primaryScreen())
+        return;
+    m_return_screen.reset();
+    if (extension_window && extension_window->isVisible()) {
+        _place_extension_on_screen(screen, false);
+        set_status_text(QStringLiteral("扩展屏已重新连接，投影已移回"));
+        return;
+    }
+    if (_show_extension(false, screen->name()))
+        set_status_text(QStringLiteral("扩展屏已重新连接，投影已恢复"));
 }
 
 void MainWindow::_on_focus_window_changed(QWindow *focus)

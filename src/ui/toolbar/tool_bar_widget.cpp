@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -32,6 +33,29 @@ ToolbarButton *action_button(const QString &text, const char *object_name, const
     if (!tooltip.isEmpty())
         button->setToolTip(tooltip);
     return button;
+}
+
+constexpr int CHEVRON_WIDTH = 12;
+constexpr int CHEVRON_HEIGHT = 8;
+
+// White on the accent fill of the projection group, drawn at 1x and 2x for high-density screens.
+QIcon chevron_icon()
+{
+    QIcon icon;
+    for (int ratio : {1, 2}) {
+        QPixmap pixmap(CHEVRON_WIDTH * ratio, CHEVRON_HEIGHT * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Qt::white, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawPolyline(QPolygonF({QPointF(1.5, 1.5), QPointF(CHEVRON_WIDTH / 2.0, CHEVRON_HEIGHT - 1.5),
+                                        QPointF(CHEVRON_WIDTH - 1.5, 1.5)}));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void bring_to_front(QWidget *dialog)
@@ -63,11 +87,20 @@ ToolBarWidget::ToolBarWidget(QWidget *parent, FeatureOptions options)
     m_topmost_button->setChecked(true);
     connect(m_topmost_button, &QPushButton::toggled, this, [this](bool on) { Q_EMIT topmost_toggled(on); });
     addWidget(m_topmost_button);
-    set_extend_active(false);
 
     m_clear_button = action_button(QStringLiteral("清屏"), "clearBtn", QStringLiteral("清空预览与扩展屏经文"), this);
     connect(m_clear_button, &QPushButton::clicked, this, [this] { Q_EMIT clear_requested(); });
     addWidget(m_clear_button);
+
+    m_blackout_button = action_button(QStringLiteral("黑屏"), "blackoutBtn", QStringLiteral("投影黑屏 / 恢复  B"), this);
+    m_blackout_button->setCheckable(true);
+    // The main window decides and shows the state back; a click only asks.
+    connect(m_blackout_button, &QPushButton::clicked, this, [this] {
+        m_blackout_button->setChecked(!m_blackout_button->isChecked());
+        Q_EMIT blackout_toggled();
+    });
+    addWidget(m_blackout_button);
+    set_extend_active(false);
 
     addSeparator();
 
@@ -83,32 +116,36 @@ ToolBarWidget::ToolBarWidget(QWidget *parent, FeatureOptions options)
     m_search_anchor_action = addSeparator();
 
     _build_speed_group();
+    _build_speed_menu();
 
     auto *spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    addWidget(spacer);
+    m_spacer_action = addWidget(spacer);
 
-    addSeparator();
+    m_right_separator = addSeparator();
 
     m_settings_button = action_button(QStringLiteral("显示设置"), "settingsBtn", QString(), this);
     connect(m_settings_button, &QPushButton::clicked, this, [this] { _open_settings(); });
-    addWidget(m_settings_button);
+    m_foldable_actions.append(addWidget(m_settings_button));
 
     m_theme_button = action_button(QString(), "themeBtn", QString(), this);
     connect(m_theme_button, &QPushButton::clicked, this, [this] { _toggle_theme(); });
-    addWidget(m_theme_button);
+    m_foldable_actions.append(addWidget(m_theme_button));
     _update_theme_button();
 
     m_help_button = action_button(QStringLiteral("帮助"), "helpBtn", QStringLiteral("查看快捷键说明  F1"), this);
     connect(m_help_button, &QPushButton::clicked, this, [this] { _open_help(); });
-    addWidget(m_help_button);
+    m_foldable_actions.append(addWidget(m_help_button));
 
     m_update_button =
         action_button(QStringLiteral("检查更新"), "checkUpdateBtn", QStringLiteral("从 GitHub 检查是否有新版本"), this);
     connect(m_update_button, &QPushButton::clicked, this, [this] { Q_EMIT update_check_requested(); });
-    addWidget(m_update_button);
+    m_foldable_actions.append(addWidget(m_update_button));
+
+    _build_more_menu();
 
     _set_speed(0);
+    _set_compaction(0);
 }
 
 void ToolBarWidget::_build_extend_group()
@@ -136,7 +173,11 @@ void ToolBarWidget::_build_extend_group()
     m_extend_arrow = new QToolButton(m_extend_wrap);
     m_extend_arrow->setObjectName(QStringLiteral("extendArrowBtn"));
     m_extend_arrow->setText(QStringLiteral("▾"));
-    m_extend_arrow->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The "▾" character comes out as a dot at the button's size in most Chinese fonts; a drawn
+    // chevron reads at a glance. The text stays for accessibility.
+    m_extend_arrow->setIcon(chevron_icon());
+    m_extend_arrow->setIconSize(QSize(CHEVRON_WIDTH, CHEVRON_HEIGHT));
+    m_extend_arrow->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_extend_arrow->setArrowType(Qt::NoArrow);
     m_extend_arrow->setFixedSize(28, ToolbarButton::HEIGHT);
     m_extend_arrow->setFocusPolicy(Qt::NoFocus);
@@ -168,7 +209,7 @@ void ToolBarWidget::_build_speed_group()
         layout->addWidget(button);
         m_speed_buttons.append(button);
     }
-    addWidget(group);
+    m_speed_group_action = addWidget(group);
 }
 
 bool ToolBarWidget::read_switch(const QVariant &value, bool fallback)
@@ -224,6 +265,7 @@ void ToolBarWidget::_set_speed(int speed)
         const QSignalBlocker blocker(m_speed_buttons.at(i));
         m_speed_buttons.at(i)->setChecked(i == m_speed);
     }
+    _update_speed_menu();
     Q_EMIT scroll_speed_changed(m_speed);
 }
 
@@ -237,6 +279,21 @@ void ToolBarWidget::set_extend_active(bool active)
         m_extend_button->setToolTip(QStringLiteral("开启 / 关闭扩展显示  F12"));
     }
     m_topmost_button->setEnabled(active);
+    m_blackout_button->setEnabled(active);
+}
+
+void ToolBarWidget::set_blackout_active(bool on)
+{
+    const QSignalBlocker blocker(m_blackout_button);
+    m_blackout_button->setChecked(on);
+}
+
+void ToolBarWidget::set_headings_available(bool available)
+{
+    m_headings_available = available;
+    m_titles_button->setEnabled(available);
+    m_titles_button->setToolTip(available ? QStringLiteral("显示 / 隐藏经文小标题")
+                                          : QStringLiteral("当前经文数据没有小标题"));
 }
 
 void ToolBarWidget::popup_extend_screen_menu()

@@ -120,8 +120,9 @@ private Q_SLOTS:
         QTest::keyClick(window.search_widget->search_input(), Qt::Key_Escape);
         QTRY_VERIFY(!window.search_widget->isVisible());
         QCOMPARE(window.status_text(), QStringLiteral("按回车键打开搜索"));
+        // No projection is open: the second Escape closes nothing and claims nothing.
         press(window, Qt::Key_Escape);
-        QCOMPARE(window.status_text(), QStringLiteral("扩展显示已关闭"));
+        QCOMPARE(window.status_text(), QStringLiteral("按回车键打开搜索"));
     }
 
     void logical_verse_steps_data()

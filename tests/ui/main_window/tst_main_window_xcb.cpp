@@ -4,11 +4,14 @@
 // the projection lands on the second monitor, and monitors that disappear mid-service are
 // survived. Skips unless run on xcb with xrandr available.
 #include "core/app_config.h"
+#include "support/snapshot.h"
 #include "ui/display/extension_window.h"
+#include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 
 #include <QApplication>
+#include <QPropertyAnimation>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -91,14 +94,80 @@ private Q_SLOTS:
         QCOMPARE(window.status_text(), QStringLiteral("扩展显示已关闭"));
         QVERIFY(window.isVisible());
 
-        // Plugged back in: the next F12 finds it by its remembered name.
+        // Plugged back in: found by its remembered name, and the projection is back by itself.
         QVERIFY(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("PROJ"), QStringLiteral("1920/508x1080/286+1280+0"),
                         QStringLiteral("none")}));
         QTRY_COMPARE(screen_names().size(), 2);
-        window._toggle_extension();
         QTRY_VERIFY(window.extension_window->isVisible());
         QTRY_COMPARE(window.extension_window->windowHandle()->screen()->name(), QStringLiteral("PROJ"));
         QCOMPARE(window.remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
+    }
+
+    // The projector's cable is pulled and plugged back: the projection comes back by itself, on
+    // the same monitor, with the same passage and place; the operator did not close it.
+    void projection_comes_back_with_its_monitor()
+    {
+        MainWindow &window = m_fixture->open();
+        window._load_selection(ScriptureSelection::single_chapter(QStringLiteral("诗篇"), 119, 1, 176));
+        QVERIFY(window._show_extension());
+        QTRY_COMPARE(window.extension_window->windowHandle()->screen()->name(), QStringLiteral("PROJ"));
+        window.scripture_display->set_scroll_fraction(0.25);
+        QVERIFY(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("PROJ")}));
+        QTRY_VERIFY(!window.extension_window->isVisible());
+        QCOMPARE(window.status_text(), QStringLiteral("扩展显示已关闭"));
+        QVERIFY(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("PROJ"), QStringLiteral("1920/508x1080/286+1280+0"),
+                        QStringLiteral("none")}));
+        QTRY_VERIFY(window.extension_window->isVisible());
+        QTRY_COMPARE(window.extension_window->windowHandle()->screen()->name(), QStringLiteral("PROJ"));
+        QTRY_COMPARE(window.extension_window->geometry(), QRect(1280, 0, 1920, 1080));
+        QCOMPARE(window.status_text(), QStringLiteral("扩展屏已重新连接，投影已恢复"));
+        QTRY_VERIFY(std::abs(window.extension_window->scripture_display()->scroll_fraction() - 0.25) < 1e-6);
+    }
+
+    // Closed by the operator, it stays closed when the monitor comes and goes.
+    void operator_close_survives_a_replug()
+    {
+        MainWindow &window = m_fixture->open();
+        QVERIFY(window._show_extension());
+        QTRY_COMPARE(window.extension_window->windowHandle()->screen()->name(), QStringLiteral("PROJ"));
+        window._close_extension();
+        QVERIFY(xrandr({QStringLiteral("--delmonitor"), QStringLiteral("PROJ")}));
+        QTRY_COMPARE(screen_names(), QStringList{QStringLiteral("MAIN")});
+        QVERIFY(xrandr({QStringLiteral("--setmonitor"), QStringLiteral("PROJ"), QStringLiteral("1920/508x1080/286+1280+0"),
+                        QStringLiteral("none")}));
+        QTRY_COMPARE(screen_names().size(), 2);
+        QTest::qWait(200);
+        QVERIFY(!window.extension_window->isVisible());
+    }
+
+    // What the X server shows on the projector's monitor goes black and comes back.
+    void black_screen_on_the_monitor()
+    {
+        MainWindow &window = m_fixture->open();
+        window._load_selection(ScriptureSelection::single_chapter(QStringLiteral("约翰福音"), 3, 1, 36));
+        QVERIFY(window._show_extension());
+        ExtensionWindow *projection = window.extension_window;
+        QTRY_COMPARE(projection->windowHandle()->screen()->name(), QStringLiteral("PROJ"));
+        QTRY_COMPARE(projection->windowOpacity(), 1.0);
+        const auto on_monitor = [projection] {
+            QCoreApplication::processEvents();
+            return projection->windowHandle()->screen()->grabWindow(0, 1280, 0, 1920, 1080).toImage();
+        };
+        const auto lit = [](const QImage &image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); y += 4)
+                for (int x = 0; x < image.width(); x += 4)
+                    count += qGray(image.pixel(x, y)) > 60;
+            return count;
+        };
+        QTRY_VERIFY(lit(on_monitor()) > 200);
+        window._toggle_blackout();
+        projection->cover_animation()->setCurrentTime(projection->cover_animation()->duration());
+        QTRY_COMPARE(lit(on_monitor()), 0);
+        test::save_snapshot(on_monitor(), QStringLiteral("xcb_projector_black"));
+        window._toggle_blackout();
+        projection->cover_animation()->setCurrentTime(projection->cover_animation()->duration());
+        QTRY_VERIFY(lit(on_monitor()) > 200);
     }
 
     // With another output left, the projection moves there and says so.

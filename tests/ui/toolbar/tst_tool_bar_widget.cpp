@@ -88,6 +88,7 @@ private Q_SLOTS:
         QTest::newRow("extend") << "extendBtn" << "扩展显示" << "开启 / 关闭扩展显示  F12";
         QTest::newRow("topmost") << "topmostBtn" << "置顶" << "扩展窗口始终置顶";
         QTest::newRow("clear") << "clearBtn" << "清屏" << "清空预览与扩展屏经文";
+        QTest::newRow("black screen") << "blackoutBtn" << "黑屏" << "投影黑屏 / 恢复  B";
         QTest::newRow("titles") << "showTitlesBtn" << "小标题" << "显示 / 隐藏经文小标题";
         QTest::newRow("settings") << "settingsBtn" << "显示设置" << "";
         QTest::newRow("theme") << "themeBtn" << "亮色" << "当前暗色，点击切换亮色";
@@ -117,9 +118,14 @@ private Q_SLOTS:
         QVERIFY(!m_bar->isFloatable());
         QCOMPARE(m_bar->iconSize(), QSize(18, 18));
         QCOMPARE(m_bar->minimumHeight(), 56);
-        QCOMPARE(layout_order(m_bar), QStringList({"extendBtnWrap", "topmostBtn", "clearBtn", "|", "showTitlesBtn", "|",
-                                                   "speedGroup", "~", "|", "settingsBtn", "themeBtn", "helpBtn",
-                                                   "checkUpdateBtn"}));
+        // The speed menu and "更多" stand in for the speed group and the last four buttons when
+        // the window is narrow; at this width they are hidden.
+        QCOMPARE(layout_order(m_bar), QStringList({"extendBtnWrap", "topmostBtn", "clearBtn", "blackoutBtn", "|",
+                                                   "showTitlesBtn", "|", "speedGroup", "speedMenuBtn", "~", "|",
+                                                   "settingsBtn", "themeBtn", "helpBtn", "checkUpdateBtn", "moreBtn"}));
+        QCOMPARE(m_bar->compaction_level(), 0);
+        QVERIFY(!m_bar->speed_menu_button()->isVisibleTo(m_bar));
+        QVERIFY(!m_bar->more_button()->isVisibleTo(m_bar));
 
         auto *arrow = child<QToolButton>(m_bar, "extendArrowBtn");
         QVERIFY(arrow);
@@ -128,7 +134,9 @@ private Q_SLOTS:
         QCOMPARE(arrow->size(), QSize(28, 40));
         QCOMPARE(arrow->focusPolicy(), Qt::NoFocus);
         QCOMPARE(arrow->popupMode(), QToolButton::InstantPopup);
-        QCOMPARE(arrow->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        // Drawn, not a font glyph: "▾" is a dot in most Chinese fonts at this size.
+        QCOMPARE(arrow->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QVERIFY(!arrow->icon().isNull());
         QCOMPARE(arrow->menu(), m_bar->extend_menu());
         QCOMPARE(arrow->parentWidget(), child<QWidget>(m_bar, "extendBtnWrap"));
         QVERIFY(child<QWidget>(m_bar, "extendBtnWrap")->testAttribute(Qt::WA_StyledBackground));
@@ -145,8 +153,8 @@ private Q_SLOTS:
         m_bar->insertWidget(m_bar->_search_anchor_action(), search);
         m_bar->insertWidget(m_bar->_search_anchor_action(), sermon);
         const QStringList order = layout_order(m_bar);
-        QCOMPARE(order.mid(4, 4), QStringList({"showTitlesBtn", "scriptureSearchToolbarButton", "sermonBtn", "|"}));
-        QCOMPARE(order.at(8), QStringLiteral("speedGroup"));
+        QCOMPARE(order.mid(5, 4), QStringList({"showTitlesBtn", "scriptureSearchToolbarButton", "sermonBtn", "|"}));
+        QCOMPARE(order.at(9), QStringLiteral("speedGroup"));
     }
 
     void speed_buttons()
@@ -229,16 +237,48 @@ private Q_SLOTS:
     {
         auto *extend = child(m_bar, "extendBtn");
         auto *topmost = child(m_bar, "topmostBtn");
+        auto *black = child(m_bar, "blackoutBtn");
         QVERIFY(!topmost->isEnabled());
+        QVERIFY(!black->isEnabled());
         QVERIFY(topmost->isChecked());
         m_bar->set_extend_active(true);
         QCOMPARE(extend->text(), QStringLiteral("关闭扩展"));
         QCOMPARE(extend->toolTip(), QStringLiteral("关闭扩展显示  Esc"));
         QVERIFY(topmost->isEnabled());
+        QVERIFY(black->isEnabled());
         m_bar->set_extend_active(false);
         QCOMPARE(extend->text(), QStringLiteral("扩展显示"));
         QCOMPARE(extend->toolTip(), QStringLiteral("开启 / 关闭扩展显示  F12"));
         QVERIFY(!topmost->isEnabled());
+        QVERIFY(!black->isEnabled());
+    }
+
+    // The button only asks; the main window answers with set_blackout_active.
+    void black_screen_button_asks()
+    {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_bar->set_extend_active(true);
+        QSignalSpy asked(m_bar, &ToolBarWidget::blackout_toggled);
+        auto *black = child(m_bar, "blackoutBtn");
+        QTest::mouseClick(black, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!black->isChecked());
+        m_bar->set_blackout_active(true);
+        QVERIFY(black->isChecked());
+        QCOMPARE(asked.size(), 1);
+    }
+
+    // A database without a headings table: the button cannot do anything, so it says why.
+    void headings_unavailable()
+    {
+        auto *titles = child(m_bar, "showTitlesBtn");
+        m_bar->set_headings_available(false);
+        QVERIFY(!titles->isEnabled());
+        QCOMPARE(titles->toolTip(), QStringLiteral("当前经文数据没有小标题"));
+        m_bar->set_headings_available(true);
+        QVERIFY(titles->isEnabled());
+        QCOMPARE(titles->toolTip(), QStringLiteral("显示 / 隐藏经文小标题"));
     }
 
     void buttons_emit_their_signals()
