@@ -10,7 +10,7 @@
 #include <exception>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcHttp, "veridane.core.updater.http")
+Q_LOGGING_CATEGORY(lcHttp, "veridane.core.updater.http", QtWarningMsg)
 
 namespace veridane {
 

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #endif
 
-Q_LOGGING_CATEGORY(lcDownload, "veridane.core.updater.download")
+Q_LOGGING_CATEGORY(lcDownload, "veridane.core.updater.download", QtWarningMsg)
 
 namespace veridane {
 

@@ -16,7 +16,7 @@
 #include <mutex>
 #include <thread>
 
-Q_LOGGING_CATEGORY(lcRanged, "veridane.core.updater.ranged")
+Q_LOGGING_CATEGORY(lcRanged, "veridane.core.updater.ranged", QtWarningMsg)
 
 namespace veridane {
 

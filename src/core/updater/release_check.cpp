@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/updater/release_check.h"
 
+#include "core/updater/operator_message.h"
+
 #include "core/errors.h"
 #include "core/updater/http_transfer.h"
 #include "core/updater/version_compare.h"
@@ -11,7 +13,8 @@
 #include <QLoggingCategory>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcReleaseCheck, "veridane.core.updater.check")
+// Detail for the log only when asked for (QT_LOGGING_RULES); an ordinary start prints nothing.
+Q_LOGGING_CATEGORY(lcReleaseCheck, "veridane.core.updater.check", QtWarningMsg)
 
 namespace veridane {
 
@@ -160,6 +163,9 @@ std::pair<std::optional<UpdateInfo>, std::optional<QString>> check_for_update_sa
     } catch (const std::exception &error) {
         message = QString::fromUtf8(error.what());
     }
+    // The operator reads one Chinese sentence; the request-by-request detail stays in the log.
+    qCInfo(lcReleaseCheck) << "update check failed:" << message;
+    message = operator_update_message(message);
     if (message.trimmed().isEmpty())
         message = QStringLiteral("检查更新失败");
     return {std::nullopt, message};

@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/updater/installer_launch.h"
+#include "core/updater/operator_message.h"
 #include "ui/update_prompt/action_link.h"
 #include "ui/update_prompt/update_download_worker.h"
 #include "ui/update_prompt/update_thread.h"
@@ -11,8 +12,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QProgressBar>
 #include <QStatusBar>
+
+// The technical side of a failure, for the log only when asked for (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcUpdatePrompt, "veridane.ui.update_prompt", QtWarningMsg)
 
 namespace veridane {
 
@@ -35,7 +40,9 @@ QString mebibytes(qint64 bytes)
 
 QString download_failure_text(const QString &message)
 {
-    QString text = message.isEmpty() ? QStringLiteral("下载失败") : message;
+    if (!message.isEmpty())
+        qCInfo(lcUpdatePrompt) << "download failed:" << message;
+    QString text = message.isEmpty() ? QStringLiteral("下载失败") : operator_update_message(message);
     if (text.contains(u"10060") || text.contains(u"超时") || text.contains(u"timed out", Qt::CaseInsensitive))
         text += u"\n\n网络不稳定时可稍后重试，或打开 Release 页手动下载。";
     return text;

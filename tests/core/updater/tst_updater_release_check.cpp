@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The release check against a real HTTPS server on 127.0.0.1.
 #include "core/errors.h"
+#include "core/updater/operator_message.h"
 #include "core/updater/release_check.h"
 #include "support/test_https_server.h"
 
@@ -165,10 +166,12 @@ private Q_SLOTS:
         QCOMPARE(m_server.requests_for("/proxy/").size(), with_proxy ? 1 : 0);
         QCOMPARE(m_server.requests_for("/repos/").size(), 1);
 
-        // The safe form hands the same text to the prompt instead of raising.
+        // The safe form hands the prompt one Chinese sentence instead of raising; the joined
+        // technical notes are for the log.
         const auto [info, error] = check_for_update_safe(m_settings);
         QVERIFY(!info);
-        QCOMPARE(error, std::optional<QString>(message));
+        QCOMPARE(error, std::optional<QString>(operator_update_message(message)));
+        QVERIFY2(!error->contains(u"://"_s), qPrintable(*error));
     }
 
     // A proxy that answers well is enough: the direct API is not asked.
@@ -247,15 +250,44 @@ private Q_SLOTS:
             QCOMPARE(m_server.requests().size(), 1);
             QVERIFY(m_server.requests_for("/repos/").size() == 1);
             m_server.set_handler({});
-            const auto [none, refused] = check_for_update_safe(m_settings);
-            QVERIFY(!none);
-            QVERIFY2(refused && refused->startsWith(proxy + m_settings.api_url + u": "_s), qPrintable(refused.value_or(QString())));
+            QString refused;
+            try {
+                fetch_latest_release(m_settings);
+            } catch (const RuntimeError &failure) {
+                refused = failure.message();
+            }
+            QVERIFY2(refused.startsWith(proxy + m_settings.api_url + u": "_s), qPrintable(refused));
         } else {
             QVERIFY(!info);
             QVERIFY(error);
-            QVERIFY2(error->contains(u"certificate"_s, Qt::CaseInsensitive) || error->contains(u"SSL"_s), qPrintable(*error));
+            QCOMPARE(*error, u"无法与更新服务器建立安全连接"_s);
             QVERIFY(m_server.requests().isEmpty());
         }
+    }
+
+    // libcurl's and the server's English never reach the operator; Chinese text is kept.
+    void operator_messages_data()
+    {
+        QTest::addColumn<QString>("technical");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no DNS") << u"https://api.github.com/repos/a/b/releases/latest: Could not resolve host: api.github.com"_s
+                                << u"无法连接更新服务器，请检查网络"_s;
+        QTest::newRow("refused") << u"Failed to connect to 127.0.0.1 port 9: Connection refused"_s
+                                 << u"无法连接更新服务器，请检查网络"_s;
+        QTest::newRow("time-out") << u"read timed out (no data for 0.4 s)"_s << u"连接更新服务器超时"_s;
+        QTest::newRow("certificate") << u"SSL certificate problem: self-signed certificate"_s
+                                     << u"无法与更新服务器建立安全连接"_s;
+        QTest::newRow("status") << u"x: HTTP 502；y: HTTP 404"_s << u"更新服务器暂时无法提供更新（HTTP 502）"_s;
+        QTest::newRow("garbage") << u"x: invalid JSON: not an object"_s << u"更新服务器的回答无法识别"_s;
+        QTest::newRow("unknown") << u"Weird error 77"_s << u"网络错误，无法完成更新"_s;
+        QTest::newRow("already Chinese") << u"下载已取消"_s << u"下载已取消"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void operator_messages()
+    {
+        QFETCH(QString, technical);
+        QFETCH(QString, shown);
+        QCOMPARE(operator_update_message(technical), shown);
     }
 
     // A server that sends headers and then nothing is given up after the read time-out.
@@ -268,7 +300,7 @@ private Q_SLOTS:
         serve({}, silent);
         const auto [info, error] = check_for_update_safe(m_settings);
         QVERIFY(!info);
-        QVERIFY2(error && error->contains(u"timed out"_s), qPrintable(error.value_or(QString())));
+        QCOMPARE(error.value_or(QString()), u"连接更新服务器超时"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_server.open_connections(), 0, 5000);
     }
 };

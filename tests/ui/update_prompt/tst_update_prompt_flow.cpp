@@ -207,7 +207,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quiet");
         QTest::addColumn<QList<Shown>>("expected");  // "{api}" and "{releases}" filled in
         const QList<Shown> up_to_date{{u"information"_s, u"检查更新"_s, u"当前已是最新版本（2.2.0）。"_s}};
-        const QList<Shown> failed{{u"information"_s, u"检查更新"_s, u"{api}: HTTP 500\n\n也可打开：\n{releases}"_s}};
+        const QList<Shown> failed{{u"information"_s, u"检查更新"_s, u"更新服务器暂时无法提供更新（HTTP 500）\n\n也可打开：\n{releases}"_s}};
         const QList<Shown> offered{{u"offer"_s, QString(), u"2.3.0"_s}};
         QTest::newRow("up to date") << u"v2.2.0"_s << 200 << false << up_to_date;
         QTest::newRow("up to date, quiet") << u"v2.2.0"_s << 200 << true << QList<Shown>();
@@ -376,7 +376,7 @@ private Q_SLOTS:
         run_update_check(m_window.get(), false);
         QTRY_VERIFY_WITH_TIMEOUT(!m_shown.isEmpty() && m_shown.last().kind == u"warning", 10000);
         QCOMPARE(m_shown.last().title, u"更新失败"_s);
-        QVERIFY2(m_shown.last().text.contains(u"timed out"_s), qPrintable(m_shown.last().text));
+        QVERIFY2(m_shown.last().text.startsWith(u"连接更新服务器超时"_s), qPrintable(m_shown.last().text));
         QVERIFY(m_shown.last().text.endsWith(u"\n\n网络不稳定时可稍后重试，或打开 Release 页手动下载。"_s));
         QVERIFY(!m_controller->is_downloading());
         QVERIFY(!shown(m_controller->message_label()) && !shown(m_controller->action_link()));

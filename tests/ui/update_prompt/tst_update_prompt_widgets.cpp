@@ -167,10 +167,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
         const QString hint = u"\n\n网络不稳定时可稍后重试，或打开 Release 页手动下载。"_s;
-        QTest::newRow("plain failure") << u"HTTP 404"_s << u"HTTP 404"_s;
+        // The operator reads Chinese; libcurl's and the server's English stays in the log.
+        QTest::newRow("plain failure") << u"HTTP 404"_s << u"更新服务器暂时无法提供更新（HTTP 404）"_s;
         QTest::newRow("empty") << QString() << u"下载失败"_s;
-        QTest::newRow("timed out, any case") << u"Connection TIMED OUT after 25 s"_s << u"Connection TIMED OUT after 25 s"_s + hint;
-        QTest::newRow("Windows 10060") << u"[WinError 10060]"_s << u"[WinError 10060]"_s + hint;
+        QTest::newRow("timed out, any case") << u"Connection TIMED OUT after 25 s"_s << u"连接更新服务器超时"_s + hint;
+        QTest::newRow("Windows 10060") << u"[WinError 10060]"_s << u"连接更新服务器超时"_s + hint;
+        QTest::newRow("no host") << u"Could not resolve host: api.github.com"_s << u"无法连接更新服务器，请检查网络"_s;
         QTest::newRow("Chinese time-out") << u"连接超时"_s << u"连接超时"_s + hint;
     }
     void failure_text_adds_hint_for_time_outs()
