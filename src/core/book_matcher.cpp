@@ -4,7 +4,24 @@
 
 #include "core/bible_database.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 namespace veridane {
+
+namespace {
+
+// 约一 is also written 约壹, 约翰一书 also 约翰壹书: the formal numerals of printed references.
+QString formal_numerals(QString name)
+{
+    name.replace(u'一', u'壹');
+    name.replace(u'二', u'贰');
+    name.replace(u'三', u'叁');
+    return name;
+}
+
+} // namespace
 
 BookMatcher::BookMatcher(const BibleDatabase &database)
 {
@@ -15,6 +32,39 @@ BookMatcher::BookMatcher(const BibleDatabase &database)
         m_books.append({book, code});
         m_codes.insert(book, code);
     }
+
+    QSet<QString> seen;
+    const auto add_name = [this, &seen](const QString &name, const QString &book) {
+        const QString trimmed = name.trimmed();
+        // Latin letters are pinyin codes' business; a name must carry a Chinese character.
+        const bool chinese = std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) { return c.unicode() > 0x2E7F; });
+        if (!chinese || seen.contains(trimmed))
+            return;
+        seen.insert(trimmed);
+        m_names.append({trimmed, book});
+    };
+    for (const QString &book : database.book_names()) {
+        const auto it = meta.constFind(book);
+        QStringList names{book, database._short_name(book)};
+        if (it != meta.constEnd())
+            names.append(it->short_name);
+        for (const QString &name : std::as_const(names)) {
+            add_name(name, book);
+            add_name(formal_numerals(name), book);
+        }
+    }
+    // Longest first, so that 约一 wins over 约 and 歌罗西书 over 歌; ties keep book order.
+    std::stable_sort(m_names.begin(), m_names.end(),
+                     [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+}
+
+std::optional<BookMatcher::NamePrefix> BookMatcher::name_prefix(const QString &text) const
+{
+    for (const auto &[name, book] : m_names) {
+        if (text.startsWith(name))
+            return NamePrefix{book, int(name.size())};
+    }
+    return std::nullopt;
 }
 
 QString BookMatcher::normalize(const QString &value)

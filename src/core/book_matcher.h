@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Finds books by their pinyin code: by prefix, by exact code, and the one book a query settles.
+// Finds books by their pinyin code (by prefix, by exact code, and the one book a query settles)
+// and by the names operators paste: the full name, the short name, or its customary variant.
 
 #include <QHash>
 #include <QList>
@@ -38,8 +39,18 @@ public:
     // nothing, so both books stay candidates.
     std::optional<QString> unique_match(const QString &query) const;
 
+    struct NamePrefix
+    {
+        QString book;
+        int length = 0; // characters of the text the name took
+    };
+    // The book whose full name ("约翰福音"), short name ("约", "林前") or variant ("约壹" for "约一")
+    // the text begins with, the longest name winning; absent when none does.
+    std::optional<NamePrefix> name_prefix(const QString &text) const;
+
 private:
     QList<std::pair<QString, QString>> m_books; // (full name, code) in book order
+    QList<std::pair<QString, QString>> m_names; // (name, full name), longest name first
     QHash<QString, QString> m_codes;
     mutable QHash<QString, QStringList> m_cache;
 };

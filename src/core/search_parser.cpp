@@ -190,6 +190,57 @@ std::optional<ScriptureSelection> SearchParser::parse_suffix(const QString &book
     return ScriptureSelection::single_chapter(book, chapter, start, end);
 }
 
+std::optional<ScriptureSelection> SearchParser::parse_pasted_suffix(const QString &book, const QString &suffix,
+                                                                    const ChapterCountFn &chapter_count,
+                                                                    const VerseCountFn &verse_count) const
+{
+    if (std::optional<ScriptureSelection> simple = parse_suffix(book, suffix, chapter_count, verse_count))
+        return simple;
+    const QString value = normalize(suffix);
+    const int max_chapter = chapter_count ? count_or_zero(chapter_count(book)) : 0;
+    if (value.isEmpty() || book.isEmpty() || max_chapter < 1)
+        return std::nullopt;
+    const auto verses_of = [&](int chapter) { return verse_count ? count_or_zero(verse_count(book, chapter)) : 0; };
+
+    static const QRegularExpression across(
+        QStringLiteral("\\A(\\d+)\\s*[:.]\\s*(\\d+)\\s*-\\s*(\\d+)\\s*[:.]\\s*(\\d+)\\z"), UNICODE);
+    if (const QRegularExpressionMatch match = across.match(value); match.hasMatch()) {
+        const int first_chapter = number_value(match.capturedView(1));
+        const int first_verse = number_value(match.capturedView(2));
+        const int last_chapter = number_value(match.capturedView(3));
+        const int last_verse = number_value(match.capturedView(4));
+        if (first_chapter < 1 || last_chapter > max_chapter || last_chapter < first_chapter)
+            return std::nullopt;
+        if (first_verse < 1 || first_verse > verses_of(first_chapter) || last_verse < 1
+            || last_verse > verses_of(last_chapter))
+            return std::nullopt;
+        if (first_chapter == last_chapter && last_verse < first_verse)
+            return std::nullopt;
+        try {
+            return ScriptureSelection::expand_cross_chapter(book, first_chapter, first_verse, last_chapter, last_verse,
+                                                            [&](const QString &, int chapter) -> std::optional<int> {
+                                                                return verses_of(chapter);
+                                                            });
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    }
+
+    static const QRegularExpression list(QStringLiteral("\\A(\\d+)\\s*[:.]\\s*(\\d.*[,，、;；].*)\\z"), UNICODE);
+    if (const QRegularExpressionMatch match = list.match(value); match.hasMatch()) {
+        const int chapter = number_value(match.capturedView(1));
+        if (chapter < 1 || chapter > max_chapter)
+            return std::nullopt;
+        const int max_verse = verses_of(chapter);
+        if (max_verse < 1)
+            return std::nullopt;
+        QString verses = match.captured(2);
+        verses.replace(u'、', u',');
+        return ScriptureSelection::from_space_verses(book, chapter, verses, max_verse);
+    }
+    return std::nullopt;
+}
+
 std::optional<ReferenceParts> SearchParser::parse_reference(const QString &value)
 {
     const QString text = normalize(value);

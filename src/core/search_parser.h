@@ -53,6 +53,13 @@ public:
                                                    const ChapterCountFn &chapter_count,
                                                    const VerseCountFn &verse_count) const;
 
+    // What a pasted reference may hold after its book, read as the navigation panel reads its
+    // ranges: every form of parse_suffix, a run across chapters ("8:35-9:5") and a list of verses
+    // of one chapter ("8:28,31-32", commas of either width, "、" or ";"). Nothing is clamped.
+    std::optional<ScriptureSelection> parse_pasted_suffix(const QString &book, const QString &suffix,
+                                                           const ChapterCountFn &chapter_count,
+                                                           const VerseCountFn &verse_count) const;
+
     // "3", "3:16" or "3:16-18" split into digit strings, without range checks; a text ending
     // in a hyphen gives nullopt.
     static std::optional<ReferenceParts> parse_reference(const QString &value);

@@ -169,9 +169,24 @@ void SearchWidget::_on_text_changed(const QString &text)
 
 void SearchWidget::_book_stage_edit(const QString &text)
 {
+    std::optional<QString> unknown_name;
+    if (has_chinese(text)) {
+        if (_take_named_reference(text))
+            return;
+        unknown_name = unknown_book_name(text);
+    }
     const CleanedText cleaned = keep_only(text, m_search_input->cursorPosition(), is_book_stage_char);
+    if (unknown_name) {
+        // A name the Books table does not know: say so, and keep what last made sense.
+        _set_input_text(m_last_valid_book_text);
+        _refresh_book_state(m_last_valid_book_text);
+        _say_unknown_book(*unknown_name);
+        return;
+    }
     if (cleaned.text != text)
         _set_input_text(cleaned.text, cleaned.cursor);
+    if (_take_coded_reference(cleaned.text))
+        return;
 
     const QString trimmed = cleaned.text.trimmed();
     if (is_ascii_letters(trimmed) && m_matcher.candidates(trimmed).isEmpty()) {

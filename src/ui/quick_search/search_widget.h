@@ -78,6 +78,14 @@ private:
     void _show_candidates(const QStringList &books);
     void _convert_book(const QString &book);
 
+    // A reference pasted or committed whole ("罗8:28", "约翰福音 3:16-18", "yh3:16"): the book by
+    // name or code, then whatever follows it read as the navigation panel would.
+    bool _take_named_reference(const QString &text);
+    bool _take_coded_reference(const QString &text);
+    void _take_book_with_rest(const QString &book, QString rest);
+    std::optional<QString> _highlighted_candidate() const;
+    void _say_unknown_book(const QString &name);
+
     // After the book.
     void _after_book_edit(const QString &text);
     void _sync_stage_from_suffix(const QString &suffix);

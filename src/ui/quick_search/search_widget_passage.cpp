@@ -27,6 +27,14 @@ void SearchWidget::_after_book_edit(const QString &text)
         return;
     }
     QString suffix = text.mid(book.size());
+    // A whole reference pasted behind the book ("约翰福音 3罗8:28"): the new one replaces it.
+    if (has_chinese(suffix)) {
+        qsizetype first = 0;
+        while (!has_chinese(QStringView(suffix).mid(first, 1)))
+            ++first;
+        if (_take_named_reference(suffix.mid(first)))
+            return;
+    }
     if (!is_clean_suffix(suffix)) {
         const CleanedText cleaned =
             keep_only(suffix, m_search_input->cursorPosition() - int(book.size()), is_suffix_char);

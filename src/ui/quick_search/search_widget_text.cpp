@@ -133,6 +133,36 @@ static QChar equivalent(QChar c)
     return c;
 }
 
+bool has_chinese(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF);
+    });
+}
+
+QString with_plain_marks(const QString &text)
+{
+    QString plain = text;
+    for (QChar &c : plain)
+        c = equivalent(c);
+    return plain;
+}
+
+// The name as the operator wrote it, for the hint: from its first Chinese character up to the
+// chapter number.
+QString unknown_book_name(const QString &text)
+{
+    qsizetype from = 0;
+    while (from < text.size() && !has_chinese(QStringView(text).mid(from, 1)))
+        ++from;
+    qsizetype to = from;
+    while (to < text.size() && !text.at(to).isDigit() && !text.at(to).isSpace() && text.at(to) != u':'
+           && text.at(to) != u'：')
+        ++to;
+    return text.mid(from, to - from);
+}
+
 CleanedText keep_only(const QString &text, int cursor, bool (*keep)(QChar))
 {
     CleanedText result;

@@ -47,6 +47,16 @@ bool is_suffix_char(QChar c);
 // A suffix that needs no cleaning: whitespace of any kind, ASCII digits and the six marks.
 bool is_clean_suffix(QStringView suffix);
 
+// Whether the text holds a Chinese character: a book name was pasted or committed.
+bool has_chinese(QStringView text);
+// Full-width digits as ASCII digits, every kind of dash as "-": what the parser reads.
+QString with_plain_marks(const QString &text);
+
+inline constexpr QStringView HINT_UNKNOWN_BOOK = u"未识别书卷：";
+// The name as the operator wrote it, for that hint: from its first Chinese character up to the
+// chapter number.
+QString unknown_book_name(const QString &text);
+
 struct CleanedText
 {
     QString text;

@@ -58,32 +58,33 @@ private:
     // Plain characters are typed as keys (a space is the Space key); <BS>, <DEL>, <UP>, <DOWN>,
     // <LEFT>, <RIGHT>, <HOME>, <END> and <ALL> (select all) are keys too; <IME:text> commits text the way
     // an input method does and <PASTE:text> pastes it with Ctrl+V.
-    void play(const QString &script)
+    void play(const QString &script) { play(input(), script); }
+    void play(SearchLineEdit *box, const QString &script)
     {
         static const QRegularExpression token(u"<(BS|DEL|UP|DOWN|LEFT|RIGHT|HOME|END|ALL|IME:[^>]*|PASTE:[^>]*)>"_s);
         qsizetype at = 0;
         for (const QRegularExpressionMatch &match : token.globalMatch(script)) {
-            QTest::keyClicks(input(), script.mid(at, match.capturedStart() - at));
+            QTest::keyClicks(box, script.mid(at, match.capturedStart() - at));
             at = match.capturedEnd();
             const QString name = match.captured(1);
             if (name.startsWith(u"IME:")) {
                 QInputMethodEvent event;
                 event.setCommitString(name.mid(4));
-                QApplication::sendEvent(input(), &event);
+                QApplication::sendEvent(box, &event);
             } else if (name.startsWith(u"PASTE:")) {
                 QGuiApplication::clipboard()->setText(name.mid(6).replace(u"\\n"_s, u"\n"_s));
-                QTest::keyClick(input(), Qt::Key_V, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             } else if (name == u"ALL") {
-                QTest::keyClick(input(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             } else {
                 static const QHash<QString, Qt::Key> keys{
                     {u"BS"_s, Qt::Key_Backspace}, {u"DEL"_s, Qt::Key_Delete}, {u"UP"_s, Qt::Key_Up},
                     {u"DOWN"_s, Qt::Key_Down},    {u"LEFT"_s, Qt::Key_Left},  {u"RIGHT"_s, Qt::Key_Right},
                     {u"HOME"_s, Qt::Key_Home},    {u"END"_s, Qt::Key_End}};
-                QTest::keyClick(input(), keys.value(name));
+                QTest::keyClick(box, keys.value(name));
             }
         }
-        QTest::keyClicks(input(), script.mid(at));
+        QTest::keyClicks(box, script.mid(at));
     }
 
 private Q_SLOTS:
@@ -519,6 +520,85 @@ private Q_SLOTS:
         QCOMPARE(hint(), SearchWidget::DEFAULT_HINT.toString());
     }
 
+
+    // References as operators paste them (or an input method commits them), checked against the
+    // full text: what Enter then loads, or the hint that explains why nothing would.
+    void pasted_references_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("spans"); // "c:s-e" joined by ","; empty: nothing to confirm
+        QTest::addColumn<QString>("hint");  // checked when not empty
+        QTest::newRow("short name, no space") << u"<PASTE:罗8:28>"_s << u"罗马书"_s << u"8:28-28"_s << QString();
+        QTest::newRow("two-character short name, chapter") << u"<PASTE:林前13>"_s << u"哥林多前书"_s << u"13:1-13"_s
+                                                            << QString();
+        QTest::newRow("full name with a space") << u"<PASTE:约翰福音 3:16-18>"_s << u"约翰福音"_s << u"3:16-18"_s
+                                                << QString();
+        QTest::newRow("full name, no space") << u"<PASTE:约翰福音3:16>"_s << u"约翰福音"_s << u"3:16-16"_s << QString();
+        QTest::newRow("one-character name, space") << u"<PASTE:约 3:16>"_s << u"约翰福音"_s << u"3:16-16"_s
+                                                   << QString();
+        QTest::newRow("formal numeral") << u"<PASTE:约壹1:9>"_s << u"约翰一书"_s << u"1:9-9"_s << QString();
+        QTest::newRow("table short name") << u"<PASTE:约一 4:8>"_s << u"约翰一书"_s << u"4:8-8"_s << QString();
+        QTest::newRow("full-width marks") << u"<PASTE:罗８：２８－３０>"_s << u"罗马书"_s << u"8:28-30"_s << QString();
+        QTest::newRow("committed by an input method") << u"<IME:罗8:28>"_s << u"罗马书"_s << u"8:28-28"_s << QString();
+        QTest::newRow("across chapters") << u"<PASTE:罗马书 8:35-9:5>"_s << u"罗马书"_s << u"8:35-39,9:1-5"_s
+                                         << u"Enter 确认投影"_s;
+        QTest::newRow("a list") << u"<PASTE:罗 8:28,31-32>"_s << u"罗马书"_s << u"8:28-28,8:31-32"_s << QString();
+        QTest::newRow("a list with Chinese commas") << u"<PASTE:罗 8:28，31－32、35>"_s << u"罗马书"_s
+                                                    << u"8:28-28,8:31-32,8:35-35"_s << QString();
+        QTest::newRow("one-chapter book by its verse") << u"<PASTE:犹 3>"_s << u"犹大书"_s << u"1:3-3"_s << QString();
+        QTest::newRow("pasted over a fixed book") << u"yhfy3<PASTE:罗8:28>"_s << u"罗马书"_s << u"8:28-28"_s
+                                                  << QString();
+        QTest::newRow("name alone fixes the book") << u"<PASTE:罗马书>"_s << u"罗马书"_s << QString()
+                                                   << u"已识别为 罗马书"_s + SEP + u"请输入章节"_s + SEP
+                                                          + u"Space 进入节号"_s;
+        QTest::newRow("chapter past the book") << u"<PASTE:罗17>"_s << u"罗马书"_s << QString()
+                                               << u"章节超出范围"_s + SEP + u"本书最多 16 章"_s;
+        // A code that several books share, then a number: the first (or highlighted) book.
+        QTest::newRow("shared code pasted") << u"<PASTE:yh3:16-18>"_s << u"约翰福音"_s << u"3:16-18"_s << QString();
+        QTest::newRow("shared code typed") << u"yh3"_s << u"约翰福音"_s << u"3:1-36"_s << QString();
+        QTest::newRow("highlighted candidate") << u"yh<DOWN>1"_s << u"约翰一书"_s << u"1:1-10"_s << QString();
+        QTest::newRow("exact code among longer ones") << u"lwj3"_s << u"利未记"_s << u"3:1-17"_s << QString();
+        QTest::newRow("code of one book, chapter past it") << u"<PASTE:ss23>"_s << u"士师记"_s << QString()
+                                                            << u"章节超出范围"_s + SEP + u"本书最多 21 章"_s;
+        QTest::newRow("unknown name") << u"<PASTE:某书3:16>"_s << QString() << QString() << u"未识别书卷：某书"_s;
+        QTest::newRow("unknown code") << u"<PASTE:xyz3:16>"_s << QString() << QString() << u"未识别书卷：xyz"_s;
+        QTest::newRow("a name's beginning is no name") << u"<IME:约翰>"_s << QString() << QString()
+                                                       << u"未识别书卷：约翰"_s;
+        // Codes typed key by key work exactly as before.
+        QTest::newRow("pinyin code") << u"sp23"_s << u"诗篇"_s << u"23:1-6"_s << QString();
+    }
+    void pasted_references()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, book);
+        QFETCH(QString, spans);
+        QFETCH(QString, hint);
+        const QString path = test::real_database_path();
+        if (path.isEmpty())
+            QSKIP("the database built from the full text is not present (VERIDANE_REAL_DB)");
+        BibleDatabase real(path);
+        SearchWidget widget(real);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QSignalSpy confirmed(&widget, &SearchWidget::search_triggered);
+        play(widget.search_input(), script);
+        if (!hint.isEmpty())
+            QCOMPARE(widget.hint_label()->text(), hint);
+        QCOMPARE(widget.state().selected_book.value_or(QString()), book);
+        widget.confirm_from_enter();
+        if (spans.isEmpty()) {
+            QCOMPARE(confirmed.size(), 0);
+            return;
+        }
+        QCOMPARE(confirmed.size(), 1);
+        QList<VerseSpan> expected;
+        for (const QString &span : spans.split(u',')) {
+            const QStringList parts = span.split(QRegularExpression(u"[:-]"_s));
+            expected.append(VerseSpan(parts[0].toInt(), parts[1].toInt(), parts[2].toInt()));
+        }
+        QCOMPARE(selection_arg(confirmed), ScriptureSelection(book, expected));
+    }
 
     // With the database built from the full text: every book's code, typed key by key, ends on
     // that book or on a candidate list that holds it.
