@@ -3,7 +3,8 @@
 
 // Times the scripture display at a 1920 × 1080 stage: laying out 诗篇 119 (176 verses), one scroll
 // step (offset change plus a synchronous paint of the body), the same step seen through the scaled
-// preview, and applying a full settings record.
+// preview, one step of preview and projection together (strip cache on and off), and applying a
+// full settings record.
 // Run: bench_display [database]; without an argument it uses resources/和合本.db, or builds one from
 // the shared USFX text into a temporary folder, or falls back to synthetic verses.
 
@@ -173,6 +174,31 @@ int main(int argc, char **argv)
     };
     bench::measure("preview scroll step (scaled view repaint)", 200, preview_step);
     cpu_median("preview scroll step (scaled view repaint)", 200, preview_step);
+
+    // What one auto-scroll frame costs with the projection open: the preview moves, the projection
+    // follows its fraction, both repaint. With the strip cache a step copies pixels; without it
+    // (as before) every visible glyph is drawn again in both.
+    display.set_from_selection(selection, rows);
+    const auto both_step = [&] {
+        preview_offset += 1.7;
+        if (preview_offset > preview_max)
+            preview_offset = 0.0;
+        preview_body->set_scroll_y(preview_offset);
+        display.set_scroll_fraction(host.display()->scroll_fraction());
+        host.view()->viewport()->repaint();
+        body->repaint();
+    };
+    for (bool cached : {true, false}) {
+        preview_body->set_strip_cache_enabled(cached);
+        body->set_strip_cache_enabled(cached);
+        for (int i = 0; i < 20; ++i)
+            both_step();
+        const char *name = cached ? "one scroll step of both displays (strips)" : "one scroll step of both displays (direct)";
+        bench::measure(name, 400, both_step, {}, cached ? 1.0 : 0.0);
+        cpu_median(name, 400, both_step);
+    }
+    preview_body->set_strip_cache_enabled(true);
+    body->set_strip_cache_enabled(true);
 
     DisplaySettings other = full;
     other.insert(QStringLiteral("font_size"), 26);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/display/preview_host.h"
 
+#include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
 #include "ui/display/scripture_render.h"
 #include "ui/themes/theme_tokens.h"
@@ -54,6 +55,28 @@ protected:
     }
 };
 
+// The matte is drawn around the stage only: inside it the scripture display paints every pixel
+// itself, so filling it first (the view's background, the viewport's own fill) was wasted on
+// every scroll step. A margin of device pixels inside the stage keeps the matte under its
+// edges, where the display's antialiased edge blends with it as it always did.
+class PreviewView : public QGraphicsView
+{
+public:
+    using QGraphicsView::QGraphicsView;
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &exposed) override
+    {
+        const QRect stage = mapFromScene(sceneRect()).boundingRect().adjusted(2, 2, -2, -2);
+        const QRect area = mapFromScene(exposed).boundingRect().adjusted(-1, -1, 1, 1);
+        painter->save();
+        painter->resetTransform();
+        painter->setClipRegion(QRegion(area).subtracted(stage.isValid() ? QRegion(stage) : QRegion()));
+        painter->fillRect(area, backgroundBrush());
+        painter->restore();
+    }
+};
+
 } // namespace
 
 PreviewHost::PreviewHost(QWidget *parent)
@@ -68,7 +91,7 @@ PreviewHost::PreviewHost(QWidget *parent)
     layout->setSpacing(0);
 
     m_scene = new QGraphicsScene(this);
-    m_view = new QGraphicsView(m_scene, this);
+    m_view = new PreviewView(m_scene, this);
     m_view->setObjectName(QStringLiteral("previewView"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setAlignment(Qt::AlignCenter);
@@ -79,11 +102,14 @@ PreviewHost::PreviewHost(QWidget *parent)
     m_view->setResizeAnchor(QGraphicsView::AnchorViewCenter);
     m_view->setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     m_view->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    m_view->viewport()->setAutoFillBackground(true);
+    // The view paints every pixel of its viewport (matte around the stage, the display inside).
+    m_view->viewport()->setAutoFillBackground(false);
+    m_view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     layout->addWidget(m_view);
 
     // The proxy owns the display; the scene owns the proxy.
     m_display = new ScriptureDisplay();
+    m_display->text_display()->set_fills_backdrop(false);
     m_proxy = m_scene->addWidget(m_display);
 
     m_hint = new QLabel(QStringLiteral("输入卷章或点左侧书卷\n按 Enter 快速定位 · Ctrl+F 全文搜索"), this);

@@ -18,6 +18,14 @@ namespace {
 
 constexpr double SCROLL_EPSILON = 0.0001;
 
+// Every document a body shows gets a new number, so a strip cache never mistakes a new
+// document at an old address for the old one.
+quint64 next_content_serial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+
 } // namespace
 
 ScriptureBody::ScriptureBody(QWidget *parent)
@@ -40,8 +48,52 @@ void ScriptureBody::set_html(const QString &html)
     // asked to keep it; scrolling repaints constantly, so keep it.
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
+    _content_changed();
     _clamp_silently();
     update();
+}
+
+void ScriptureBody::_content_changed()
+{
+    m_content_serial = next_content_serial();
+    m_strips.clear();
+}
+
+void ScriptureBody::set_backdrop(std::optional<QColor> colour)
+{
+    if (colour && !colour->isValid())
+        colour.reset();
+    if (colour)
+        colour->setAlpha(255);
+    if (colour == m_backdrop)
+        return;
+    m_backdrop = colour;
+    m_strips.clear();
+    _update_opacity();
+    update();
+}
+
+void ScriptureBody::set_strip_cache_enabled(bool on)
+{
+    m_strips_enabled = on;
+    m_strips.clear();
+    _update_opacity();
+    update();
+}
+
+void ScriptureBody::set_fills_backdrop(bool on)
+{
+    m_fills_backdrop = on;
+    _update_opacity();
+    update();
+}
+
+// Over a plain colour the projection's body paints every pixel itself (strips and the colour),
+// so the display need not paint its background under it at every scroll step.
+void ScriptureBody::_update_opacity()
+{
+    const bool opaque = m_backdrop && m_strips_enabled && m_fills_backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void ScriptureBody::set_pads(int left, int right, int bottom)
@@ -57,8 +109,10 @@ void ScriptureBody::set_text_width(double width)
     // std::max keeps 1.0 for a NaN width as well.
     const double fitted = std::max(1.0, width);
     // Qt lays the whole document out again for any width it is given, even the same one.
-    if (m_document->textWidth() != fitted)
+    if (m_document->textWidth() != fitted) {
         m_document->setTextWidth(fitted);
+        _content_changed();
+    }
     _clamp_silently();
     update();
 }
@@ -120,8 +174,10 @@ void ScriptureBody::set_scroll_y(double value, bool notify)
         return;
     }
     m_scroll_y = clamped;
-    // The strip under the view never holds text, so the footer over it need not repaint.
-    update(0, 0, width(), std::max(0, height() - m_bottom_pad));
+    // The strip under the view never holds text, so the footer over it need not repaint; and
+    // a step too small to move the text by a device pixel changes no pixel at all.
+    if (!(m_backdrop && m_strips_enabled && m_strips.same_picture_at(clamped)))
+        update(0, 0, width(), std::max(0, height() - m_bottom_pad));
     if (notify)
         Q_EMIT scroll_changed(m_scroll_y);
 }
@@ -143,7 +199,27 @@ void ScriptureBody::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const double visible = std::max(0, height() - m_bottom_pad);
+    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+    // Opaque: every pixel is the body's, the strip under the footer included. The strips cover
+    // the rest edge to edge.
+    if (opaque)
+        painter.fillRect(QRectF(0, visible, width(), height() - visible), *m_backdrop);
     painter.setClipRect(QRectF(0, 0, width(), visible));
+    if (m_backdrop && m_strips_enabled) {
+        ScriptureStrips::Scene scene;
+        scene.document = m_document;
+        scene.content_serial = m_content_serial;
+        scene.scroll = m_scroll_y;
+        scene.left_pad = m_left_pad;
+        scene.width = width();
+        scene.height = visible;
+        scene.backdrop = *m_backdrop;
+        scene.palette = palette();
+        if (m_strips.paint(painter, scene))
+            return;
+    }
+    if (opaque)
+        painter.fillRect(QRectF(0, 0, width(), visible), *m_backdrop);
     painter.translate(m_left_pad, -m_scroll_y);
 
     QAbstractTextDocumentLayout::PaintContext context;

@@ -3,8 +3,12 @@
 #pragma once
 
 // The text body of the scripture display: a rich-text document painted shifted by a fractional
-// scroll offset, so that scrolling moves in sub-pixel steps without a scroll area.
+// scroll offset, so that scrolling moves in sub-pixel steps without a scroll area. Over a plain
+// background colour the text is drawn once into cached strips and a scroll step only copies them.
 
+#include "ui/display/scripture_strips.h"
+
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
@@ -40,6 +44,19 @@ public:
     bool follow_only() const { return m_follow_only; }
     QTextDocument *document() const { return m_document; }
 
+    // The plain colour behind the text, or absent when a picture lies under it (the text is then
+    // drawn directly every frame over whatever the display painted).
+    void set_backdrop(std::optional<QColor> colour);
+    std::optional<QColor> backdrop() const { return m_backdrop; }
+    // The strip cache can be switched off: the text is then drawn directly, as it is over a
+    // picture. Pictures are identical either way at whole device-pixel offsets.
+    void set_strip_cache_enabled(bool on);
+    // Through a scaled view (the preview) the body's edges fall between device pixels; there the
+    // display keeps painting the background under the body instead of the body filling it.
+    void set_fills_backdrop(bool on);
+    bool strip_cache_enabled() const { return m_strips_enabled; }
+    const ScriptureStrips &strips() const { return m_strips; }
+
     int left_pad() const { return m_left_pad; }
     int right_pad() const { return m_right_pad; }
     int bottom_pad() const { return m_bottom_pad; }
@@ -57,6 +74,8 @@ protected:
 private:
     void _refit_text_width();
     void _clamp_silently();
+    void _content_changed();
+    void _update_opacity();
 
     QTextDocument *m_document = nullptr;
     double m_scroll_y = 0.0;
@@ -66,6 +85,11 @@ private:
     double m_wheel_step = 48.0;
     bool m_follow_only = false;
     std::optional<double> m_fixed_text_width;
+    std::optional<QColor> m_backdrop;
+    bool m_strips_enabled = true;
+    bool m_fills_backdrop = true;
+    quint64 m_content_serial = 0;
+    ScriptureStrips m_strips;
 };
 
 } // namespace veridane

@@ -119,6 +119,7 @@ ScriptureDisplay::ScriptureDisplay(QWidget *parent)
     connect(m_body, &ScriptureBody::scroll_changed, this,
             [this](double offset) { Q_EMIT scroll_changed(int(round_half_even(offset))); });
 
+    _update_backdrop();
     _refresh_layout_metrics();
     _fit_title();
 }
@@ -241,6 +242,7 @@ void ScriptureDisplay::apply_settings(const DisplaySettings &settings)
     read_text(settings, "footer_text", look.footer_text);
     read_whole(settings, "footer_height", look.footer_height, 20, 300);
 
+    _update_backdrop();
     _refresh_layout_metrics();
 }
 
@@ -486,9 +488,9 @@ static QImage shared_background_picture(const QString &path)
     return cached;
 }
 
-const QPixmap &ScriptureDisplay::_scaled_background()
+const QImage &ScriptureDisplay::_loaded_background()
 {
-    static const QPixmap none;
+    static const QImage none;
     if (m_look.bg_image.isEmpty())
         return none;
     if (!m_bg_load_tried || m_bg_loaded_path != m_look.bg_image) {
@@ -499,7 +501,20 @@ const QPixmap &ScriptureDisplay::_scaled_background()
         m_bg_scaled = QPixmap();
         m_bg_scaled_size = QSize();
     }
-    if (m_bg_loaded.isNull() || width() <= 0 || height() <= 0)
+    return m_bg_loaded;
+}
+
+// The body needs to know whether it stands on a plain colour (then it paints the colour itself
+// and keeps its text in strips) or on a picture (then the text is drawn over it every frame).
+void ScriptureDisplay::_update_backdrop()
+{
+    m_body->set_backdrop(_loaded_background().isNull() ? std::optional<QColor>(m_look.bg_color) : std::nullopt);
+}
+
+const QPixmap &ScriptureDisplay::_scaled_background()
+{
+    static const QPixmap none;
+    if (_loaded_background().isNull() || width() <= 0 || height() <= 0)
         return none;
     if (m_bg_scaled_size != size()) {
         m_bg_scaled = QPixmap::fromImage(

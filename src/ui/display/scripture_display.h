@@ -112,6 +112,8 @@ private:
     void _style_footer();
     void _place_footer();
     void _rerender_keeping_fraction();
+    const QImage &_loaded_background();
+    void _update_backdrop();
     const QPixmap &_scaled_background();
 
     ScriptureBody *m_body = nullptr;
