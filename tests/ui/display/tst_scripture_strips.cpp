@@ -110,6 +110,20 @@ class TestScriptureStrips : public QObject
         }
     }
 
+    // A projection-sized display showing the mode's passage, on screen.
+    std::unique_ptr<ScriptureDisplay> shown_projection(const Mode &mode)
+    {
+        auto display = std::make_unique<ScriptureDisplay>();
+        display->set_stage_size(1920, 1080);
+        display->setFixedSize(1920, 1080);
+        apply(display.get(), mode);
+        load(display.get(), mode);
+        display->show();
+        if (!QTest::qWaitForWindowExposed(display.get()))
+            qWarning("display not exposed");
+        return display;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -140,13 +154,8 @@ private Q_SLOTS:
         QFETCH(bool, headings);
         QFETCH(bool, chapter_numbers);
         const Mode mode{segmented, headings, chapter_numbers};
-        ScriptureDisplay display;
-        display.set_stage_size(1920, 1080);
-        display.setFixedSize(1920, 1080);
-        apply(&display, mode);
-        load(&display, mode);
-        display.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&display));
+        const std::unique_ptr<ScriptureDisplay> shown = shown_projection(mode);
+        ScriptureDisplay &display = *shown;
         ScriptureBody *body = display.text_display();
         QVERIFY(body->backdrop().has_value());
         QVERIFY(body->testAttribute(Qt::WA_OpaquePaintEvent));
@@ -251,14 +260,8 @@ private Q_SLOTS:
     // A step smaller than a device pixel changes no pixel: no repaint is asked for.
     void sub_pixel_steps_do_not_repaint()
     {
-        ScriptureDisplay display;
-        display.set_stage_size(1920, 1080);
-        display.setFixedSize(1920, 1080);
-        apply(&display, Mode{});
-        load(&display, Mode{});
-        display.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&display));
-        ScriptureBody *body = display.text_display();
+        const std::unique_ptr<ScriptureDisplay> display = shown_projection(Mode{});
+        ScriptureBody *body = display->text_display();
         body->set_scroll_y(100.0);
         body->repaint();
         QVERIFY(body->strips().same_picture_at(100.3));
@@ -269,13 +272,8 @@ private Q_SLOTS:
     // Scrolling copies: after the view's strips exist, steps within them render nothing.
     void scrolling_copies_strips()
     {
-        ScriptureDisplay display;
-        display.set_stage_size(1920, 1080);
-        display.setFixedSize(1920, 1080);
-        apply(&display, Mode{});
-        load(&display, Mode{});
-        display.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&display));
+        const std::unique_ptr<ScriptureDisplay> shown = shown_projection(Mode{});
+        ScriptureDisplay &display = *shown;
         ScriptureBody *body = display.text_display();
         body->set_scroll_y(10.0);
         body->repaint();

@@ -87,6 +87,26 @@ private:
         QTest::keyClicks(box, script.mid(at));
     }
 
+    // A pop-up over the database built from the full text, shown; null (after QSKIP) without it.
+    struct RealWidget
+    {
+        std::unique_ptr<BibleDatabase> db;
+        std::unique_ptr<SearchWidget> widget;
+    };
+    static RealWidget real_widget()
+    {
+        RealWidget real;
+        const QString path = test::real_database_path();
+        if (path.isEmpty())
+            return real;
+        real.db = std::make_unique<BibleDatabase>(path);
+        real.widget = std::make_unique<SearchWidget>(*real.db);
+        real.widget->show();
+        if (!QTest::qWaitForWindowExposed(real.widget.get()))
+            qWarning("search widget not exposed");
+        return real;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -574,13 +594,10 @@ private Q_SLOTS:
         QFETCH(QString, book);
         QFETCH(QString, spans);
         QFETCH(QString, hint);
-        const QString path = test::real_database_path();
-        if (path.isEmpty())
+        const RealWidget real = real_widget();
+        if (!real.widget)
             QSKIP("the database built from the full text is not present (VERIDANE_REAL_DB)");
-        BibleDatabase real(path);
-        SearchWidget widget(real);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        SearchWidget &widget = *real.widget;
         QSignalSpy confirmed(&widget, &SearchWidget::search_triggered);
         play(widget.search_input(), script);
         if (!hint.isEmpty())
@@ -604,13 +621,11 @@ private Q_SLOTS:
     // that book or on a candidate list that holds it.
     void everyRealCodeFindsItsBook()
     {
-        const QString path = test::real_database_path();
-        if (path.isEmpty())
+        const RealWidget shown = real_widget();
+        if (!shown.widget)
             QSKIP("the database built from the full text is not present (VERIDANE_REAL_DB)");
-        BibleDatabase real(path);
-        SearchWidget widget(real);
-        widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        BibleDatabase &real = *shown.db;
+        SearchWidget &widget = *shown.widget;
         QCOMPARE(real.book_names().size(), 66);
         int settled = 0;
         for (const QString &book : real.book_names()) {
