@@ -17,4 +17,9 @@ QString builder_executable()
     return QStringLiteral(VERIDANE_BUILDER_EXE);
 }
 
+QString test_data_dir()
+{
+    return QStringLiteral(VERIDANE_TEST_DATA_DIR);
+}
+
 } // namespace veridane::test

@@ -17,4 +17,7 @@ QString shared_dir();
 // The database builder executable of this build.
 QString builder_executable();
 
+// The checkout's tests/data folder (committed fixture files); read only.
+QString test_data_dir();
+
 } // namespace veridane::test

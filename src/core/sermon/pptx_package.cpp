@@ -4,9 +4,9 @@
 #include "core/sermon/pptx_package.h"
 
 #include "core/sermon/pptx_error.h"
+#include "core/sermon/pptx_log.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QStringList>
 #include <QUrl>
 
@@ -15,7 +15,8 @@
 
 namespace veridane::pptx {
 
-Q_LOGGING_CATEGORY(lcPptxPackage, "veridane.core.pptx")
+Q_LOGGING_CATEGORY(lcPptx, "veridane.core.pptx")
+
 
 struct PptxPackage::Entry
 {
@@ -216,7 +217,7 @@ const QList<Relationship> &PptxPackage::relationships(const QString &part_name)
             throw;
         } catch (const PptxError &e) {
             // A damaged relationships part just leaves its part without relationships.
-            qCWarning(lcPptxPackage) << "relationships unreadable:" << rels_name << e.message();
+            qCWarning(lcPptx) << "relationships unreadable:" << rels_name << e.message();
         }
     }
     return *m_rels.insert(key, rels);

@@ -4,13 +4,12 @@
 #include "core/sermon/pptx_reader.h"
 
 #include "core/sermon/pptx_error.h"
+#include "core/sermon/pptx_log.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 namespace veridane::pptx {
 
-Q_LOGGING_CATEGORY(lcPptxReader, "veridane.core.pptx")
 
 namespace {
 
@@ -180,7 +179,7 @@ PptxReader::PptxReader(const QString &path, PackageLimits limits) : m_package(pa
     for (const XmlNode *id : xml::children(xml::child(presentation, Ns::P, "sldIdLst"), Ns::P, "sldId")) {
         const auto rel = m_package.relationship(m_presentation_part, xml::attr(id, "id", Ns::R));
         if (!rel || rel->external || !m_package.has_part(rel->part)) {
-            qCWarning(lcPptxReader) << "slide id without a slide part skipped";
+            qCWarning(lcPptx) << "slide id without a slide part skipped";
             continue;
         }
         SlideRef slide{rel->part, {}, {}};
@@ -200,7 +199,7 @@ PptxReader::PptxReader(const QString &path, PackageLimits limits) : m_package(pa
         } catch (const PptxFileTooLarge &) {
             throw;
         } catch (const PptxError &e) {
-            qCWarning(lcPptxReader) << "core properties unreadable:" << e.message();
+            qCWarning(lcPptx) << "core properties unreadable:" << e.message();
         }
     }
 }
@@ -244,7 +243,7 @@ QList<Shape> PptxReader::read_tree(const XmlNode *tree, int depth, const SlideRe
         if (shape.kind == ShapeKind::Group) {
             if (depth + 1 >= MAX_GROUP_DEPTH) {
                 shape.children_cut = true;
-                qCWarning(lcPptxReader) << "group nesting deeper than" << MAX_GROUP_DEPTH << "levels not read";
+                qCWarning(lcPptx) << "group nesting deeper than" << MAX_GROUP_DEPTH << "levels not read";
             } else {
                 shape.children = read_tree(element, depth + 1, slide);
             }
@@ -272,7 +271,7 @@ std::optional<Box> PptxReader::inherited_box(const XmlNode *element, const Slide
         } catch (const PptxFileTooLarge &) {
             throw;
         } catch (const PptxError &e) {
-            qCWarning(lcPptxReader) << "placeholder position not inherited:" << e.message();
+            qCWarning(lcPptx) << "placeholder position not inherited:" << e.message();
         }
         return std::nullopt;
     };
@@ -392,8 +391,10 @@ Picture PptxReader::picture(const QString &part, const QString &relationship_id)
         throw PptxError(QStringLiteral("图片的关系 %1 不存在").arg(relationship_id));
     // Linked files are never read from the disk: a stranger's deck could otherwise pull any
     // file the operator can read into the sermon and every package made from it.
-    if (rel->external || rel->part.isEmpty())
+    if (rel->external)
         throw PptxError(QStringLiteral("不读取外部链接的图片：%1").arg(rel->target));
+    if (rel->part.isEmpty())
+        throw PptxError(QStringLiteral("图片的位置不在 PPTX 文件内：%1").arg(rel->target));
     Picture picture;
     picture.bytes = m_package.read_part(rel->part);
     QString suffix = QFileInfo(rel->part).suffix().toLower();

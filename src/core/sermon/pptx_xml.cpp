@@ -152,6 +152,12 @@ XmlNode *next_sibling(const XmlNode *node)
     return nullptr;
 }
 
+XmlNode *parent(const XmlNode *node)
+{
+    xmlNode *p = node ? node->parent : nullptr;
+    return is_element(p) ? p : nullptr;
+}
+
 XmlNode *child(const XmlNode *node, Ns ns, const char *name)
 {
     for (XmlNode *c = first_child(node); c; c = next_sibling(c)) {

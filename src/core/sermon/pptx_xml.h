@@ -59,6 +59,8 @@ QString local_name(const XmlNode *node);
 // Element children only, in document order.
 XmlNode *first_child(const XmlNode *node);
 XmlNode *next_sibling(const XmlNode *node);
+// The parent element; null at the root.
+XmlNode *parent(const XmlNode *node);
 XmlNode *child(const XmlNode *node, Ns ns, const char *local_name);
 QList<XmlNode *> children(const XmlNode *node, Ns ns, const char *local_name);
 QList<XmlNode *> element_children(const XmlNode *node);

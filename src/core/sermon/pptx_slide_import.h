@@ -1,0 +1,81 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Turns one PowerPoint slide into a Slide: background, the shape tree with groups flattened into
+// text, image and shape elements, pictures that only the slide XML shows, entrance animations and
+// the transition. What cannot be carried is skipped with a note.
+
+#include "core/sermon/pptx_animation_import.h"
+#include "core/sermon/pptx_reader.h"
+#include "core/sermon/sermon_records.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace veridane::pptx {
+
+// The import's Chinese notes (at most MAX_NOTES kept) and its count of skipped objects.
+class ImportNotes
+{
+public:
+    static constexpr int MAX_NOTES = 40;
+
+    // A skipped object: counted, and its note kept while there is room.
+    void skip(const QString &note);
+    // A note that is not a skip.
+    void note(const QString &note);
+
+    const QStringList &notes() const { return m_notes; }
+    int skip_count() const { return m_skip_count; }
+
+private:
+    QStringList m_notes;
+    int m_skip_count = 0;
+};
+
+// Writes imported pictures into a work folder's "assets" folder. One picture part is written once
+// per prefix however often the slides use it.
+class AssetWriter
+{
+public:
+    explicit AssetWriter(const QString &assets_dir) : m_assets_dir(assets_dir) {}
+    // "assets/" + prefix + 12 hex digits + "." + extension. Throws RuntimeError when the file
+    // cannot be written.
+    QString save(const QString &prefix, const QString &part_key, const Picture &picture);
+
+private:
+    QString m_assets_dir;
+    QHash<QString, QString> m_saved; // prefix + part → relative path
+};
+
+class SlideImporter
+{
+public:
+    SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes);
+
+    // The slide numbered `number` (from 1, for the notes). Throws PptxError when the slide's own
+    // XML cannot be read; every detail inside is read defensively.
+    Slide import(const SlideRef &slide, int number);
+
+private:
+    struct Frame; // a group's mapping from its child space to slide space
+    struct Context;
+
+    void walk(const QList<Shape> &shapes, const Frame &frame, const QList<qint64> &groups, Context &context);
+    void import_shape(const Shape &shape, const Frame &frame, const QList<qint64> &groups, Context &context);
+    void add_element(Element element, const Shape &shape, const QList<qint64> &groups, Context &context);
+    void import_xml_pictures(Context &context);
+    Background import_background(const SlideRef &slide);
+    std::optional<QString> background_picture(const QString &part);
+    std::optional<QString> save_picture(const QString &prefix, const QString &part, const QString &relationship_id);
+
+    PptxReader &m_reader;
+    double m_sx;
+    double m_sy;
+    AssetWriter &m_assets;
+    ImportNotes &m_notes;
+};
+
+} // namespace veridane::pptx

@@ -1,0 +1,299 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/sermon/pptx_text_import.h"
+
+#include "core/sermon/pptx_log.h"
+#include "core/sermon/rich_text.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+
+namespace veridane::pptx {
+
+namespace {
+
+const QString WHITE = QStringLiteral("#FFFFFF");
+
+QString table_key(const QString &name)
+{
+    QString key = name.toLower();
+    key.remove(u'_');
+    return key;
+}
+
+// The paragraph's default colour as written (a:pPr/a:defRPr, else a:endParaRPr); empty if none.
+QString written_default_color(const Paragraph &paragraph)
+{
+    const XmlNode *ppr = xml::child(paragraph.element, Ns::A, "pPr");
+    QString color = color_text(read_color(xml::path(ppr, {{Ns::A, "defRPr"}, {Ns::A, "solidFill"}})));
+    if (color.isEmpty())
+        color = color_text(read_color(xml::path(paragraph.element, {{Ns::A, "endParaRPr"}, {Ns::A, "solidFill"}})));
+    return color;
+}
+
+QString default_color(const Paragraph &paragraph)
+{
+    const QString color = written_default_color(paragraph);
+    return color.isEmpty() ? WHITE : color;
+}
+
+QString run_color(const XmlNode *run)
+{
+    return color_text(read_color(xml::path(run, {{Ns::A, "rPr"}, {Ns::A, "solidFill"}})));
+}
+
+bool is_blank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+bool has_runs_or_breaks(const Paragraph &paragraph)
+{
+    return xml::child(paragraph.element, Ns::A, "r") || xml::child(paragraph.element, Ns::A, "br");
+}
+
+QString plain_text(const QList<Paragraph> &paragraphs)
+{
+    QStringList lines;
+    for (const Paragraph &paragraph : paragraphs) {
+        if (!has_runs_or_breaks(paragraph)) {
+            lines.append(paragraph.text);
+            continue;
+        }
+        QString line;
+        for (XmlNode *c = xml::first_child(paragraph.element); c; c = xml::next_sibling(c)) {
+            if (xml::is(c, Ns::A, "r"))
+                line += xml::text(xml::child(c, Ns::A, "t"));
+            else if (xml::is(c, Ns::A, "br"))
+                line += u'\n';
+        }
+        lines.append(line);
+    }
+    QString text = lines.join(u'\n');
+    while (text.startsWith(u'\n'))
+        text.remove(0, 1);
+    while (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+QString alignment_word(const QString &algn, bool any_other_is_left)
+{
+    if (algn == u"l" || algn == u"left")
+        return QStringLiteral("left");
+    if (algn == u"ctr" || algn == u"center")
+        return QStringLiteral("center");
+    if (algn == u"r" || algn == u"right")
+        return QStringLiteral("right");
+    return any_other_is_left ? QStringLiteral("left") : QString();
+}
+
+QString import_alignment(const Shape &shape, const QList<Paragraph> &paragraphs)
+{
+    const QString first = paragraphs.isEmpty() ? QString() : paragraphs.first().alignment;
+    if (first == u"l" || first == u"ctr" || first == u"r")
+        return alignment_word(first, true);
+    if (first == u"just")
+        return QStringLiteral("left");
+    for (const XmlNode *ppr : xml::descendants(xml::child(shape.element, Ns::P, "txBody"), Ns::A, "pPr")) {
+        const QString algn = xml::attr(ppr, "algn");
+        if (!algn.isEmpty())
+            return alignment_word(algn, true);
+    }
+    return QStringLiteral("left");
+}
+
+bool weight_word_in(const QString &family)
+{
+    const QString lower = family.toLower();
+    for (const char *word : {"extrabold", "ultrabold", "semibold", "demibold", "heavy", "black", "bold"}) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString theme_color(const QString &name)
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t{
+            {QStringLiteral("dk1"), QStringLiteral("#000000")},     {QStringLiteral("lt1"), QStringLiteral("#FFFFFF")},
+            {QStringLiteral("dk2"), QStringLiteral("#1F497D")},     {QStringLiteral("lt2"), QStringLiteral("#EEECE1")},
+            {QStringLiteral("tx1"), QStringLiteral("#000000")},     {QStringLiteral("tx2"), QStringLiteral("#1F497D")},
+            {QStringLiteral("bg1"), QStringLiteral("#FFFFFF")},     {QStringLiteral("bg2"), QStringLiteral("#EEECE1")},
+            {QStringLiteral("accent1"), QStringLiteral("#4F81BD")}, {QStringLiteral("accent2"), QStringLiteral("#C0504D")},
+            {QStringLiteral("accent3"), QStringLiteral("#9BBB59")}, {QStringLiteral("accent4"), QStringLiteral("#8064A2")},
+            {QStringLiteral("accent5"), QStringLiteral("#4BACC6")}, {QStringLiteral("accent6"), QStringLiteral("#F79646")},
+            {QStringLiteral("hlink"), QStringLiteral("#0000FF")},   {QStringLiteral("folhlink"), QStringLiteral("#800080")},
+        };
+        const std::pair<const char *, const char *> long_names[] = {
+            {"dark1", "dk1"},  {"light1", "lt1"},      {"dark2", "dk2"},       {"light2", "lt2"},
+            {"text1", "tx1"},  {"text2", "tx2"},       {"background1", "bg1"}, {"background2", "bg2"},
+            {"hyperlink", "hlink"}, {"followedhyperlink", "folhlink"}};
+        for (const auto &[long_name, short_name] : long_names)
+            t.insert(QString::fromLatin1(long_name), t.value(QString::fromLatin1(short_name)));
+        return t;
+    }();
+    return table.value(table_key(name));
+}
+
+QString color_text(const Color &color)
+{
+    switch (color.kind) {
+    case Color::Kind::Rgb: {
+        QString value = color.value.trimmed();
+        if (value.startsWith(u'#'))
+            value.remove(0, 1);
+        return value.isEmpty() ? QString() : u'#' + value.toUpper();
+    }
+    case Color::Kind::Theme:
+        return theme_color(color.value);
+    case Color::Kind::None:
+        break;
+    }
+    return {};
+}
+
+int round_half_even(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    const double rounded = std::nearbyint(value); // the default rounding mode: to nearest, ties to even
+    return int(std::clamp(rounded, double(INT_MIN), double(INT_MAX)));
+}
+
+std::optional<SolidFill> shape_solid_fill(const XmlNode *shape_element)
+{
+    const XmlNode *sp_pr = xml::child(shape_element, Ns::P, "spPr");
+    if (!sp_pr || xml::child(sp_pr, Ns::A, "noFill"))
+        return std::nullopt;
+    const XmlNode *solid = xml::child(sp_pr, Ns::A, "solidFill");
+    if (!solid)
+        return std::nullopt;
+    const Color color = read_color(solid);
+    SolidFill fill;
+    if (color.kind == Color::Kind::Rgb && color.value.size() == 6)
+        fill.color = u'#' + color.value.toUpper();
+    else if (color.kind == Color::Kind::Theme)
+        fill.color = theme_color(color.value);
+    if (fill.color.isEmpty())
+        return std::nullopt;
+    if (const XmlNode *alpha = xml::child(color.element, Ns::A, "alpha")) {
+        bool ok = false;
+        const double value = xml::attr(alpha, "val").trimmed().toDouble(&ok);
+        if (ok && std::isfinite(value))
+            fill.opacity = std::clamp(value / 100000.0, 0.0, 1.0);
+    }
+    return fill;
+}
+
+std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph> &paragraphs, double sx)
+{
+    const QString plain = plain_text(paragraphs);
+    if (plain.isEmpty())
+        return std::nullopt;
+
+    TextImport result;
+    ElementStyle &style = result.style;
+    const QString wrap = xml::attr(xml::path(shape.element, {{Ns::P, "txBody"}, {Ns::A, "bodyPr"}}), "wrap");
+    style.wrap = !(wrap == u"none" || wrap == u"off");
+    style.tab_stop = std::max(24, round_half_even(914400.0 * sx));
+    style.align = import_alignment(shape, paragraphs);
+
+    // The run that sets the style: the first with visible text, else the very first one.
+    const Run *model = nullptr;
+    const Paragraph *model_paragraph = nullptr;
+    for (const Paragraph &paragraph : paragraphs) {
+        for (const Run &run : paragraph.runs) {
+            if (!is_blank(run.text)) {
+                model = &run;
+                model_paragraph = &paragraph;
+                break;
+            }
+        }
+        if (model)
+            break;
+    }
+    if (!model && !paragraphs.isEmpty() && !paragraphs.first().runs.isEmpty()) {
+        model = &paragraphs.first().runs.first();
+        model_paragraph = &paragraphs.first();
+    }
+    if (!model) {
+        style.color = WHITE;
+    } else {
+        const std::optional<double> points = model->size_pt ? model->size_pt : model_paragraph->default_size_pt;
+        if (points)
+            style.font_size = std::max(12, round_half_even(*points * 12700.0 * sx));
+        style.bold = weight_word_in(model->family) || model->bold.value_or(false);
+        if (model->italic)
+            style.italic = *model->italic;
+        if (!model->family.isEmpty())
+            style.font_family = model->family;
+        QString color = color_text(model->color);
+        if (color.isEmpty())
+            color = written_default_color(*model_paragraph);
+        style.color = color.isEmpty() ? WHITE : color;
+        if (const auto &spacing = model_paragraph->line_spacing) {
+            const double base = model_paragraph->default_size_pt.value_or(18.0);
+            const double percent = spacing->in_lines ? spacing->value * 100.0 : (base > 0 ? spacing->value / base * 100.0 : 120.0);
+            style.line_spacing = std::clamp(round_half_even(percent), 80, 300);
+        }
+    }
+
+    RichRuns runs;
+    QStringList distinct;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const Paragraph &paragraph = paragraphs.at(i);
+        const QString paragraph_color = default_color(paragraph);
+        if (i > 0)
+            runs.append({QStringLiteral("\n"), paragraph_color});
+        for (XmlNode *c = xml::first_child(paragraph.element); c; c = xml::next_sibling(c)) {
+            if (xml::is(c, Ns::A, "br")) {
+                runs.append({QStringLiteral("\n"), paragraph_color});
+            } else if (xml::is(c, Ns::A, "r")) {
+                const QString text = xml::text(xml::child(c, Ns::A, "t"));
+                if (text.isEmpty())
+                    continue;
+                QString color = run_color(c);
+                if (color.isEmpty())
+                    color = paragraph_color;
+                runs.append({text, color});
+                if (!distinct.contains(color.toUpper()))
+                    distinct.append(color.toUpper());
+            }
+        }
+    }
+
+    if (distinct.size() <= 1) {
+        result.content = plain;
+        if (distinct.size() == 1) {
+            style.color = distinct.first();
+        } else if (style.color.isEmpty() || style.color.toUpper() == WHITE) {
+            const QString first_default = paragraphs.isEmpty() ? QString() : written_default_color(paragraphs.first());
+            if (!first_default.isEmpty())
+                style.color = first_default;
+        }
+        return result;
+    }
+    result.content = encode_rich_runs(runs);
+    if (!is_rich_runs(result.content) || parse_rich_runs(result.content).isEmpty()) {
+        qCWarning(lcPptx) << "coloured runs could not be encoded; plain text kept";
+        result.content = plain;
+    }
+    if (style.color.isEmpty() || style.color.toUpper() == WHITE) {
+        for (const RichRun &run : runs) {
+            if (run.color.toUpper() != WHITE) {
+                style.color = run.color;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace veridane::pptx
