@@ -11,7 +11,7 @@
 
 #include <QFileInfo>
 
-#include <cmath>
+#include <cstdlib>
 
 namespace veridane {
 
@@ -21,9 +21,9 @@ QString nearest_aspect(qint64 width_emu, qint64 height_emu)
 {
     if (width_emu <= 0 || height_emu <= 0)
         return QStringLiteral("16:9");
-    const double ratio = double(width_emu) / double(height_emu);
-    const double to_wide = std::abs(ratio - 16.0 / 9.0);
-    const double to_four_three = std::abs(ratio - 4.0 / 3.0);
+    // |w/h − 16/9| against |w/h − 4/3|, both over 9h, in integers so that a tie is a tie.
+    const qint64 to_wide = std::abs(9 * width_emu - 16 * height_emu);
+    const qint64 to_four_three = 3 * std::abs(3 * width_emu - 4 * height_emu);
     return to_wide < to_four_three ? QStringLiteral("16:9") : QStringLiteral("4:3");
 }
 

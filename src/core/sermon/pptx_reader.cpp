@@ -173,8 +173,10 @@ PptxReader::PptxReader(const QString &path, PackageLimits limits) : m_package(pa
         throw PptxError(not_presentation);
 
     const XmlNode *size = xml::child(presentation, Ns::P, "sldSz");
-    m_slide_width = std::max<qint64>(0, xml::attr_int(size, "cx").value_or(0));
-    m_slide_height = std::max<qint64>(0, xml::attr_int(size, "cy").value_or(0));
+    // Far beyond any real slide (PowerPoint allows 56 inches); keeps later arithmetic in range.
+    constexpr qint64 LARGEST = qint64(1) << 40;
+    m_slide_width = std::clamp<qint64>(xml::attr_int(size, "cx").value_or(0), 0, LARGEST);
+    m_slide_height = std::clamp<qint64>(xml::attr_int(size, "cy").value_or(0), 0, LARGEST);
 
     for (const XmlNode *id : xml::children(xml::child(presentation, Ns::P, "sldIdLst"), Ns::P, "sldId")) {
         const auto rel = m_package.relationship(m_presentation_part, xml::attr(id, "id", Ns::R));

@@ -5,6 +5,7 @@
 // What the PowerPoint tests share: the committed fixture decks, an import target over a plain
 // folder, small zip and deck builders for hostile files, and LibreOffice as the reference reader.
 
+#include "core/errors.h"
 #include "core/sermon/pptx_import.h"
 #include "core/sermon/sermon_json.h"
 #include "support/test_paths.h"
