@@ -28,7 +28,7 @@ QString nearest_aspect(qint64 width_emu, qint64 height_emu)
 }
 
 SermonDocument import_presentation(const QString &path, const ImportTarget &target,
-                                   const std::optional<QString> &title, const PackageLimits &limits)
+                                   const std::optional<QString> &title, const PptxLimits &limits)
 {
     PptxReader reader(path, limits);
 

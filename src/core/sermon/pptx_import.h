@@ -42,7 +42,7 @@ struct ImportTarget
 
 SermonDocument import_presentation(const QString &path, const ImportTarget &target,
                                    const std::optional<QString> &title = std::nullopt,
-                                   const PackageLimits &limits = {});
+                                   const PptxLimits &limits = {});
 
 // "16:9" or "4:3", whichever is nearer the slide's proportions ("4:3" on a tie, "16:9" for a
 // slide without size).

@@ -49,7 +49,7 @@ bool Relationship::is_type(QStringView kind) const
     return type.size() > kind.size() && type.endsWith(kind) && type.at(type.size() - kind.size() - 1) == u'/';
 }
 
-PptxPackage::PptxPackage(const QString &path, PackageLimits limits)
+PptxPackage::PptxPackage(const QString &path, PptxLimits limits)
     : m_path(path), m_limits(limits), m_zip(std::make_unique<QuaZip>(path))
 {
     const QString unreadable = QStringLiteral("无法打开 PPTX 文件：%1").arg(QFileInfo(path).fileName());

@@ -21,7 +21,7 @@ class QuaZip;
 
 namespace veridane::pptx {
 
-struct PackageLimits
+struct PptxLimits
 {
     qint64 part_bytes = qint64(200) * 1024 * 1024;
     qint64 total_bytes = qint64(1024) * 1024 * 1024;
@@ -46,7 +46,7 @@ class PptxPackage
 public:
     // Opens the zip and indexes its entries. Throws PptxError when the file cannot be opened as a
     // zip archive.
-    explicit PptxPackage(const QString &path, PackageLimits limits = {});
+    explicit PptxPackage(const QString &path, PptxLimits limits = {});
     ~PptxPackage();
     PptxPackage(const PptxPackage &) = delete;
     PptxPackage &operator=(const PptxPackage &) = delete;
@@ -80,7 +80,7 @@ private:
     const Entry *entry(const QString &part_name) const;
 
     QString m_path;
-    PackageLimits m_limits;
+    PptxLimits m_limits;
     std::unique_ptr<QuaZip> m_zip;
     QHash<QString, std::shared_ptr<Entry>> m_entries; // by lower-cased name
     QHash<QString, std::shared_ptr<XmlDocument>> m_xml;

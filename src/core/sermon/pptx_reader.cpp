@@ -154,7 +154,7 @@ ShapeKind shape_kind(const XmlNode *element)
     return ShapeKind::Other;
 }
 
-PptxReader::PptxReader(const QString &path, PackageLimits limits) : m_package(path, limits)
+PptxReader::PptxReader(const QString &path, PptxLimits limits) : m_package(path, limits)
 {
     const QString not_presentation =
         QStringLiteral("不是有效的 PowerPoint 演示文稿：%1").arg(QFileInfo(path).fileName());

@@ -108,7 +108,7 @@ class PptxReader
 {
 public:
     // Throws PptxError when the file is not a readable presentation.
-    explicit PptxReader(const QString &path, PackageLimits limits = {});
+    explicit PptxReader(const QString &path, PptxLimits limits = {});
 
     qint64 slide_width() const { return m_slide_width; }
     qint64 slide_height() const { return m_slide_height; }

@@ -12,7 +12,7 @@
 
 #include <QDir>
 #include <QRect>
-#include <QSaveFile>
+#include <QFile>
 
 namespace veridane::pptx {
 
@@ -34,9 +34,10 @@ QString AssetWriter::save(const QString &prefix, const QString &part_key, const 
     if (const auto it = m_saved.constFind(key); it != m_saved.cend())
         return *it;
     const QString name = new_id(prefix) + u'.' + (picture.extension.isEmpty() ? QStringLiteral("png") : picture.extension);
-    QSaveFile file(QDir(m_assets_dir).filePath(name));
-    if (!QDir().mkpath(m_assets_dir) || !file.open(QIODevice::WriteOnly) || file.write(picture.bytes) != picture.bytes.size()
-        || !file.commit())
+    // A fresh name in a new work folder, removed whole if the import fails: no temporary file needed.
+    QFile file(QDir(m_assets_dir).filePath(name));
+    if (!QDir().mkpath(m_assets_dir) || !file.open(QIODevice::NewOnly) || file.write(picture.bytes) != picture.bytes.size()
+        || !file.flush())
         throw RuntimeError(QStringLiteral("无法保存导入的图片：%1").arg(QDir(m_assets_dir).filePath(name)));
     const QString relative = QStringLiteral("assets/") + name;
     m_saved.insert(key, relative);

@@ -48,12 +48,12 @@ private:
     test::FolderTarget m_folder;
 
     SermonDocument import(const QString &path, const std::optional<QString> &title = std::nullopt,
-                          const pptx::PackageLimits &limits = {})
+                          const pptx::PptxLimits &limits = {})
     {
         return pptx::import_presentation(path, m_folder.target(), title, limits);
     }
     SermonDocument import_fixture(const QString &name) { return import(test::pptx_fixture(name)); }
-    SermonDocument import_entries(const QList<std::pair<QString, QByteArray>> &entries, const pptx::PackageLimits &limits = {})
+    SermonDocument import_entries(const QList<std::pair<QString, QByteArray>> &entries, const pptx::PptxLimits &limits = {})
     {
         const QString path = QDir(m_dir.path()).filePath(QStringLiteral("made.pptx"));
         QFile::remove(path);
@@ -624,7 +624,7 @@ void TestPptxImport::oversized_picture_is_skipped_with_a_note()
     const SermonDocument document = import_entries(
         test::minimal_deck(test::picture_shape(2, "r:embed=\"rId3\"") + text_shape("<a:p><a:r><a:t>留下</a:t></a:r></a:p>"),
                            test::image_relationship("rId3", "../media/big.png"), {{QStringLiteral("ppt/media/big.png"), big}}),
-        pptx::PackageLimits{1200, 1000000});
+        pptx::PptxLimits{1200, 1000000});
     QCOMPARE(document.import_notes, QStringList{QStringLiteral("第1页：图片无法读取")});
     QCOMPARE(document.slides.first().elements.size(), 1);
     QCOMPARE(document.slides.first().elements.first().content, QStringLiteral("留下"));
@@ -644,11 +644,11 @@ void TestPptxImport::failed_import_leaves_no_work_folder()
     QFETCH(QByteArray, failure);
     auto entries = test::minimal_deck(test::picture_shape(2, "r:embed=\"rId3\""), test::image_relationship("rId3", "../media/a.png"),
                                       {{QStringLiteral("ppt/media/a.png"), QByteArray(4000, 'p')}});
-    pptx::PackageLimits limits;
+    pptx::PptxLimits limits;
     if (failure == "save")
         m_folder.fail_on_save = 2;
     if (failure == "total")
-        limits = pptx::PackageLimits{100000, 4500};
+        limits = pptx::PptxLimits{100000, 4500};
     if (failure == "slide")
         entries[4].second.chop(10);
     if (failure == "depth")

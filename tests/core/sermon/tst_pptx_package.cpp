@@ -228,13 +228,13 @@ void TestPptxPackage::bounds_each_part_and_the_whole_file()
                                              {{QStringLiteral("ppt/media/big.png"), QByteArray(5000, 'x')},
                                               {QStringLiteral("ppt/media/small.png"), QByteArray(900, 'y')}}));
     {
-        PptxPackage package(path, PackageLimits{1000, 1000000});
+        PptxPackage package(path, PptxLimits{1000, 1000000});
         QVERIFY_THROWS_EXCEPTION(PptxPartTooLarge, package.read_part(QStringLiteral("ppt/media/big.png")));
         QCOMPARE(package.read_part(QStringLiteral("ppt/media/small.png")).size(), 900);
     }
     {
         // The whole file's expansion counts every part read, whatever each one is.
-        PptxPackage package(path, PackageLimits{10000, 5500});
+        PptxPackage package(path, PptxLimits{10000, 5500});
         package.read_part(QStringLiteral("ppt/media/big.png"));
         QVERIFY_THROWS_EXCEPTION(PptxFileTooLarge, package.read_part(QStringLiteral("ppt/media/small.png")));
     }

@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2026 Veridane contributors
+// SPDX-License-Identifier: GPL-3.0-or-later
+// PowerPoint import and export timings on generated decks: 50 slides with a distinct picture each
+// (about 30 MB of pictures) and 10 shapes per slide, the same as 5 slides, and the export of the
+// imported 50-slide document. The decks are written by our own writer into a scratch folder.
+
+#include "bench_util.h"
+#include "core/sermon/pptx_export.h"
+#include "core/sermon/pptx_import.h"
+#include "core/sermon/pptx_writer.h"
+#include "core/sermon/sermon_json.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace veridane;
+using namespace veridane::pptx;
+
+namespace {
+
+// A noisy picture does not compress: about 600 kB of PNG each.
+QByteArray noise_png(quint32 seed)
+{
+    QImage image(460, 430, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random.generate() | 0xFF000000u;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 0);
+    return png;
+}
+
+// slides × (1 picture, 4 text boxes of three paragraphs, 3 rectangles, 2 ovals).
+qint64 write_deck(const QString &path, int slides, const QList<QByteArray> &pictures)
+{
+    PptxWriter writer;
+    writer.set_slide_size(12192000, 6858000);
+    writer.set_title(QStringLiteral("基准讲篇"));
+    qint64 picture_bytes = 0;
+    for (int s = 0; s < slides; ++s) {
+        SlideSpec &slide = writer.add_slide();
+        slide.background_color = QStringLiteral("102030");
+        const QByteArray &picture = pictures.at(s % pictures.size());
+        picture_bytes += picture.size();
+        ShapeSpec image{ShapeSpec::Kind::Picture, Box{457200, 457200, 4572000, 2743200}, {}, writer.add_media(picture, QStringLiteral("png")), {}, {}, true, {}, {}};
+        slide.shapes.append(image);
+        for (int t = 0; t < 4; ++t) {
+            ShapeSpec text{ShapeSpec::Kind::TextBox, Box{5486400, 457200 + t * 1371600, 6096000, 1143000}, {}, {}, {}, {}, true, QStringLiteral("ctr"), {}};
+            for (int p = 0; p < 3; ++p)
+                text.paragraphs.append(ParagraphSpec{QStringLiteral("l"),
+                                                     {TextRunSpec{QStringLiteral("第%1页 第%2段：").arg(s + 1).arg(p + 1), 28, true, false, QStringLiteral("微软雅黑"), QStringLiteral("FFFF00")},
+                                                      TextRunSpec{QStringLiteral("耶和华是我的牧者，我必不致缺乏。"), 28, false, false, QStringLiteral("微软雅黑"), QStringLiteral("FFFFFF")}}});
+            slide.shapes.append(text);
+        }
+        for (int r = 0; r < 5; ++r)
+            slide.shapes.append(ShapeSpec{r < 3 ? ShapeSpec::Kind::Rect : ShapeSpec::Kind::Oval,
+                                          Box{457200 + r * 914400, 3657600, 762000, 762000}, {}, {}, QStringLiteral("C0504D"), 60000, true, {}, {}});
+    }
+    writer.save(path);
+    return picture_bytes;
+}
+
+struct Folder
+{
+    QString root;
+    ImportTarget target()
+    {
+        return ImportTarget{[this](SermonDocument &document) {
+                                QDir(root).mkpath(document.id);
+                                QFile file(QDir(root).filePath(document.id + QStringLiteral("/sermon.json")));
+                                if (file.open(QIODevice::WriteOnly))
+                                    file.write(document_to_json(document));
+                            },
+                            [this](const QString &id) {
+                                const QString dir = QDir(root).filePath(id + QStringLiteral("/assets"));
+                                QDir().mkpath(dir);
+                                return dir;
+                            },
+                            [this](const QString &id) { QDir(QDir(root).filePath(id)).removeRecursively(); }};
+    }
+    void clear() const
+    {
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir scratch;
+    QList<QByteArray> pictures;
+    for (quint32 i = 0; i < 50; ++i)
+        pictures.append(noise_png(i + 1));
+    const QString big = QDir(scratch.path()).filePath(QStringLiteral("big.pptx"));
+    const QString small = QDir(scratch.path()).filePath(QStringLiteral("small.pptx"));
+    const qint64 picture_bytes = write_deck(big, 50, pictures);
+    write_deck(small, 5, pictures.mid(0, 5));
+    std::printf("50-slide deck: %.1f MB of pictures, file %.1f MB\n", picture_bytes / 1e6, QFileInfo(big).size() / 1e6);
+
+    Folder folder{QDir(scratch.path()).filePath(QStringLiteral("sermons"))};
+    folder.clear();
+    bench::measure("import 50 slides, 50 pictures, 10 shapes each", 9,
+                   [&] { import_presentation(big, folder.target()); }, [&] { folder.clear(); }, 1000);
+    bench::measure("import 5 slides", 25, [&] { import_presentation(small, folder.target()); }, [&] { folder.clear(); }, 60);
+
+    folder.clear();
+    const SermonDocument document = import_presentation(big, folder.target());
+    const QString work = QDir(folder.root).filePath(document.id);
+    const QString out = QDir(scratch.path()).filePath(QStringLiteral("export.pptx"));
+    bench::measure("export the imported 50-slide document", 9, [&] {
+        export_presentation(document, out, [&](const QString &relative) { return QDir(work).filePath(relative); });
+    }, {}, 1000);
+    return 0;
+}
