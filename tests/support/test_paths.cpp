@@ -17,6 +17,11 @@ QString builder_executable()
     return QStringLiteral(VERIDANE_BUILDER_EXE);
 }
 
+QString converter_executable()
+{
+    return QStringLiteral(VERIDANE_CONVERTER_EXE);
+}
+
 QString test_data_dir()
 {
     return QStringLiteral(VERIDANE_TEST_DATA_DIR);

@@ -17,6 +17,9 @@ QString shared_dir();
 // The database builder executable of this build.
 QString builder_executable();
 
+// The sermon converter executable of this build.
+QString converter_executable();
+
 // The checkout's tests/data folder (committed fixture files); read only.
 QString test_data_dir();
 

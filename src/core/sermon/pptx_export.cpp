@@ -7,6 +7,7 @@
 #include "core/sermon/pptx_log.h"
 #include "core/sermon/pptx_writer.h"
 #include "core/sermon/rich_text.h"
+#include "core/sermon/sermon_store.h"
 #include "core/sermon/sermon_vocabulary.h"
 
 #include <QBuffer>
@@ -167,5 +168,11 @@ QString export_presentation(const SermonDocument &document, const QString &desti
 }
 
 } // namespace pptx
+
+QString export_pptx(const SermonDocument &document, const QString &destination, const SermonStore &store)
+{
+    return pptx::export_presentation(document, destination,
+                                     [&](const QString &relative) { return store.resolve_asset(document.id, relative); });
+}
 
 } // namespace veridane

@@ -7,6 +7,7 @@
 #include "core/sermon/pptx_reader.h"
 #include "core/sermon/pptx_slide_import.h"
 #include "core/sermon/sermon_constructors.h"
+#include "core/sermon/sermon_store.h"
 #include "core/sermon/sermon_vocabulary.h"
 
 #include <QFileInfo>
@@ -74,6 +75,14 @@ SermonDocument import_presentation(const QString &path, const ImportTarget &targ
 }
 
 } // namespace pptx
+
+SermonDocument import_pptx(const QString &path, SermonStore &store, const std::optional<QString> &title)
+{
+    const pptx::ImportTarget target{[&store](SermonDocument &document) { store.save(document); },
+                                    [&store](const QString &id) { return store.assets_dir(id); },
+                                    [&store](const QString &id) { store.delete_sermon(id); }};
+    return pptx::import_presentation(path, target, title);
+}
 
 QStringList import_notes_list(const SermonDocument &document)
 {

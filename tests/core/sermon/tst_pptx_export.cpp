@@ -10,6 +10,7 @@
 #include "core/sermon/pptx_reader.h"
 #include "core/sermon/rich_text.h"
 #include "core/sermon/sermon_constructors.h"
+#include "core/sermon/sermon_store.h"
 #include "pptx_test_support.h"
 
 #include <QTest>
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void missing_pictures_are_left_out_silently();
     void failures_leave_the_existing_file_untouched_data();
     void failures_leave_the_existing_file_untouched();
+    void exports_from_a_store_work_folder();
     void libreoffice_opens_every_export_and_reimport_matches();
 };
 
@@ -308,6 +310,23 @@ void TestPptxExport::failures_leave_the_existing_file_untouched()
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("the operator's earlier export"));
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("keep*")}, QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.pptx")});
+}
+
+void TestPptxExport::exports_from_a_store_work_folder()
+{
+    SermonStore store(QDir(m_dir.path()).filePath(QStringLiteral("store")));
+    SermonDocument document = new_document(QStringLiteral("仓库"));
+    store.save(document);
+    const QString picture = store.import_asset(document.id, test::pptx_fixture(QStringLiteral("pictures/pic_cross.png")));
+    document.slides.first().elements = {new_image_element(picture)};
+    const QString path = export_pptx(document, QDir(m_dir.path()).filePath(QStringLiteral("store.pptx")), store);
+    PptxReader reader(path);
+    QCOMPARE(reader.shapes(reader.slides().first()).size(), 1);
+    // A picture path that climbs out of the work folder ends the export with the store's error.
+    document.slides.first().elements.append(new_image_element(QStringLiteral("../../elsewhere.png")));
+    QVERIFY_THROWS_EXCEPTION(ValueError, export_pptx(document, path, store));
+    PptxReader again(path);
+    QCOMPARE(again.shapes(again.slides().first()).size(), 1); // the earlier file stays
 }
 
 void TestPptxExport::libreoffice_opens_every_export_and_reimport_matches()

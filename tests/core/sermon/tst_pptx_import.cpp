@@ -9,6 +9,7 @@
 #include "core/sermon/pptx_error.h"
 #include "core/sermon/pptx_import.h"
 #include "core/sermon/rich_text.h"
+#include "core/sermon/sermon_store.h"
 #include "pptx_test_support.h"
 
 #include <QTest>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void notes_keep_40_but_count_every_skip();
     void grouped_picture_is_imported_once();
 
+    void imports_into_a_store_work_folder();
     void linked_pictures_are_never_read_from_disk();
     void oversized_picture_is_skipped_with_a_note();
     void failed_import_leaves_no_work_folder_data();
@@ -594,6 +596,28 @@ void TestPptxImport::grouped_picture_is_imported_once()
     QCOMPARE(slide.elements.size(), 1);
     QCOMPARE(slide.elements.first().x, 144.0);
     QCOMPARE(slide.elements.first().w, 72.0); // half of one inch
+}
+
+void TestPptxImport::imports_into_a_store_work_folder()
+{
+    SermonStore store(QDir(m_dir.path()).filePath(QStringLiteral("store")));
+    const SermonDocument document = import_pptx(test::pptx_fixture(QStringLiteral("deck_4x3.pptx")), store, QStringLiteral("主日"));
+    QCOMPARE(document.title, QStringLiteral("主日"));
+    // The work copy on disk is the document returned, pictures beside it.
+    const SermonDocument stored = store.load(document.id);
+    QCOMPARE(stored.slides.size(), 3);
+    QCOMPARE(stored.slides.at(1).elements.first().content, document.slides.at(1).elements.first().content);
+    QVERIFY(QFileInfo::exists(store.resolve_asset(document.id, document.slides.at(1).elements.first().content)));
+    QVERIFY(QFileInfo::exists(store.resolve_asset(document.id, document.slides.at(1).background.value)));
+
+    // A deck that fails half way leaves nothing in the store.
+    auto entries = test::minimal_deck({});
+    entries[4].second.chop(20);
+    const QString broken = QDir(m_dir.path()).filePath(QStringLiteral("broken.pptx"));
+    test::write_zip(broken, entries);
+    const QStringList before = QDir(store.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY_THROWS_EXCEPTION(PptxError, import_pptx(broken, store));
+    QCOMPARE(QDir(store.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 void TestPptxImport::linked_pictures_are_never_read_from_disk()
