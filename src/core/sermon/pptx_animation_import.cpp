@@ -16,38 +16,28 @@ namespace {
 
 enum class Direction { None, FromTop, FromRight, FromBottom, FromLeft };
 
-QString fly_kind(Direction direction)
+// The model kind of a fly or a wipe from a direction; the kind names where the element moves to.
+QString directed_kind(bool wipe, Direction direction)
 {
+    const char *to = "up"; // a fly without direction comes up from below
     switch (direction) {
     case Direction::FromTop:
-        return QStringLiteral("fly-down");
+        to = "down";
+        break;
     case Direction::FromRight:
-        return QStringLiteral("fly-left");
+        to = "left";
+        break;
     case Direction::FromBottom:
-        return QStringLiteral("fly-up");
+        to = "up";
+        break;
     case Direction::FromLeft:
-        return QStringLiteral("fly-right");
+        to = "right";
+        break;
     case Direction::None:
+        to = wipe ? "down" : "up";
         break;
     }
-    return QStringLiteral("fly-up");
-}
-
-QString wipe_kind(Direction direction)
-{
-    switch (direction) {
-    case Direction::FromTop:
-        return QStringLiteral("wipe-down");
-    case Direction::FromRight:
-        return QStringLiteral("wipe-left");
-    case Direction::FromBottom:
-        return QStringLiteral("wipe-up");
-    case Direction::FromLeft:
-        return QStringLiteral("wipe-right");
-    case Direction::None:
-        break;
-    }
-    return QStringLiteral("wipe-down");
+    return (wipe ? QStringLiteral("wipe-") : QStringLiteral("fly-")) + QString::fromLatin1(to);
 }
 
 Direction direction_from_filter(const QString &filter)
@@ -161,11 +151,11 @@ QString entrance_kind(const XmlNode *effect)
     if (direction == Direction::None)
         direction = direction_from_subtype(effect);
     if (preset_is({7, 22}) || filter.contains(u"wipe"))
-        return wipe_kind(direction);
+        return directed_kind(true, direction);
     if (preset_is({2, 12, 14}) || filter.contains(u"fly") || filter.contains(u"cover") || filter.contains(u"strip"))
-        return fly_kind(direction);
+        return directed_kind(false, direction);
     if (direction != Direction::None)
-        return fly_kind(direction);
+        return directed_kind(false, direction);
     if (xml::descendant(effect, Ns::P, "animMotion"))
         return QStringLiteral("fly-up");
     return QStringLiteral("fade");

@@ -59,12 +59,15 @@ PptxPackage::PptxPackage(const QString &path, PptxLimits limits)
     if (!m_zip->open(QuaZip::mdUnzip))
         throw PptxError(unreadable);
     unzFile handle = m_zip->getUnzFile();
+    int count = 0;
     for (bool more = m_zip->goToFirstFile(); more; more = m_zip->goToNextFile()) {
         auto entry = std::make_shared<Entry>();
         entry->name = normalised_entry_name(m_zip->getCurrentFileName());
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK)
             entry->declared_size = info.uncompressed_size;
+        if (++count > m_limits.entries)
+            throw PptxError(QStringLiteral("PPTX 文件条目过多（超过 %1 个）：%2").arg(m_limits.entries).arg(QFileInfo(path).fileName()));
         if (entry->name.isEmpty() || entry->name.endsWith(u'/')
             || unzGetFilePos64(handle, &entry->position) != UNZ_OK)
             continue;

@@ -25,6 +25,9 @@ struct PptxLimits
 {
     qint64 part_bytes = qint64(200) * 1024 * 1024;
     qint64 total_bytes = qint64(1024) * 1024 * 1024;
+    // Real decks hold a few thousand parts; a zip of millions of empty entries would cost memory
+    // and time just to index.
+    int entries = 100000;
 };
 
 struct Relationship

@@ -39,6 +39,20 @@ QString element_of(const Slide &slide, int order)
     return slide.sorted_animations().at(order).element_id;
 }
 
+// The slide's steps in play order are the expected ones, the i-th on the slide's i-th element.
+void verify_steps(const Slide &slide, const QList<StepView> &expected)
+{
+    const QList<StepView> steps = steps_of(slide);
+    QCOMPARE(steps.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(steps.at(i).kind, expected.at(i).kind);
+        QCOMPARE(steps.at(i).trigger, expected.at(i).trigger);
+        QCOMPARE(steps.at(i).duration, expected.at(i).duration);
+        QCOMPARE(steps.at(i).delay, expected.at(i).delay);
+        QCOMPARE(element_of(slide, i), slide.elements.at(i).id);
+    }
+}
+
 } // namespace
 
 class TestPptxAnimation : public QObject
@@ -211,20 +225,11 @@ void TestPptxAnimation::libreoffice_decks()
     // after them, begin 0.5s, 2s; a4 LibreOffice's zoom (preset 23, not one of ours) on click; a5
     // fly from the top right: bit 1 (top) decides.
     const Slide &effects = wide.slides.at(3);
-    const QList<StepView> steps = steps_of(effects);
-    QCOMPARE(steps.size(), 5);
-    const StepView expected[] = {{QStringLiteral("fade"), QStringLiteral("on_click"), 1000, 0},
-                                 {QStringLiteral("fly-up"), QStringLiteral("with_previous"), 500, 0},
-                                 {QStringLiteral("wipe-right"), QStringLiteral("after_previous"), 2000, 500},
-                                 {QStringLiteral("fade"), QStringLiteral("on_click"), 500, 0},
-                                 {QStringLiteral("fly-down"), QStringLiteral("on_click"), 500, 0}};
-    for (int i = 0; i < 5; ++i) {
-        QCOMPARE(steps.at(i).kind, expected[i].kind);
-        QCOMPARE(steps.at(i).trigger, expected[i].trigger);
-        QCOMPARE(steps.at(i).duration, expected[i].duration);
-        QCOMPARE(steps.at(i).delay, expected[i].delay);
-        QCOMPARE(element_of(effects, i), effects.elements.at(i).id);
-    }
+    verify_steps(effects, {{QStringLiteral("fade"), QStringLiteral("on_click"), 1000, 0},
+                           {QStringLiteral("fly-up"), QStringLiteral("with_previous"), 500, 0},
+                           {QStringLiteral("wipe-right"), QStringLiteral("after_previous"), 2000, 500},
+                           {QStringLiteral("fade"), QStringLiteral("on_click"), 500, 0},
+                           {QStringLiteral("fly-down"), QStringLiteral("on_click"), 500, 0}});
     QCOMPARE(effects.transition.kind, QStringLiteral("smooth")); // smil:type dissolve
     // Transitions of the other pages: fade, push, none (no smil:type).
     QCOMPARE(wide.slides.at(0).transition.kind, QStringLiteral("fade"));
@@ -257,21 +262,12 @@ void TestPptxAnimation::hand_made_timing()
     // text 15 zooms (preset 53) after, 400 ms (a 30 ms cTn does not count); shape 16 splits with
     // presetSubtype 21: bit 1 gives a fly from the top; nodeType written in capitals.
     const Slide &slide = document.slides.at(1);
-    const QList<StepView> steps = steps_of(slide);
-    QCOMPARE(steps.size(), 6);
-    const StepView expected[] = {{QStringLiteral("fly-up"), QStringLiteral("on_click"), 500, 0},
-                                 {QStringLiteral("fly-up"), QStringLiteral("with_previous"), 500, 0},
-                                 {QStringLiteral("fly-up"), QStringLiteral("with_previous"), 500, 0},
-                                 {QStringLiteral("wipe-up"), QStringLiteral("with_previous"), 2000, 250},
-                                 {QStringLiteral("zoom"), QStringLiteral("after_previous"), 400, 0},
-                                 {QStringLiteral("fly-down"), QStringLiteral("after_previous"), 500, 0}};
-    for (int i = 0; i < 6; ++i) {
-        QCOMPARE(steps.at(i).kind, expected[i].kind);
-        QCOMPARE(steps.at(i).trigger, expected[i].trigger);
-        QCOMPARE(steps.at(i).duration, expected[i].duration);
-        QCOMPARE(steps.at(i).delay, expected[i].delay);
-        QCOMPARE(element_of(slide, i), slide.elements.at(i).id);
-    }
+    verify_steps(slide, {{QStringLiteral("fly-up"), QStringLiteral("on_click"), 500, 0},
+                         {QStringLiteral("fly-up"), QStringLiteral("with_previous"), 500, 0},
+                         {QStringLiteral("fly-up"), QStringLiteral("with_previous"), 500, 0},
+                         {QStringLiteral("wipe-up"), QStringLiteral("with_previous"), 2000, 250},
+                         {QStringLiteral("zoom"), QStringLiteral("after_previous"), 400, 0},
+                         {QStringLiteral("fly-down"), QStringLiteral("after_previous"), 500, 0}});
     QCOMPARE(slide.transition.kind, QStringLiteral("none")); // p:sndAc only
     QCOMPARE(slide.transition.duration_ms, 0);
 

@@ -648,7 +648,7 @@ void TestPptxImport::oversized_picture_is_skipped_with_a_note()
     const SermonDocument document = import_entries(
         test::minimal_deck(test::picture_shape(2, "r:embed=\"rId3\"") + text_shape("<a:p><a:r><a:t>留下</a:t></a:r></a:p>"),
                            test::image_relationship("rId3", "../media/big.png"), {{QStringLiteral("ppt/media/big.png"), big}}),
-        pptx::PptxLimits{1200, 1000000});
+        pptx::PptxLimits{1200, 1000000, 100});
     QCOMPARE(document.import_notes, QStringList{QStringLiteral("第1页：图片无法读取")});
     QCOMPARE(document.slides.first().elements.size(), 1);
     QCOMPARE(document.slides.first().elements.first().content, QStringLiteral("留下"));
@@ -672,7 +672,7 @@ void TestPptxImport::failed_import_leaves_no_work_folder()
     if (failure == "save")
         m_folder.fail_on_save = 2;
     if (failure == "total")
-        limits = pptx::PptxLimits{100000, 4500};
+        limits = pptx::PptxLimits{100000, 4500, 100};
     if (failure == "slide")
         entries[4].second.chop(10);
     if (failure == "depth")

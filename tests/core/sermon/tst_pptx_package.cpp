@@ -228,16 +228,18 @@ void TestPptxPackage::bounds_each_part_and_the_whole_file()
                                              {{QStringLiteral("ppt/media/big.png"), QByteArray(5000, 'x')},
                                               {QStringLiteral("ppt/media/small.png"), QByteArray(900, 'y')}}));
     {
-        PptxPackage package(path, PptxLimits{1000, 1000000});
+        PptxPackage package(path, PptxLimits{1000, 1000000, 100});
         QVERIFY_THROWS_EXCEPTION(PptxPartTooLarge, package.read_part(QStringLiteral("ppt/media/big.png")));
         QCOMPARE(package.read_part(QStringLiteral("ppt/media/small.png")).size(), 900);
     }
     {
         // The whole file's expansion counts every part read, whatever each one is.
-        PptxPackage package(path, PptxLimits{10000, 5500});
+        PptxPackage package(path, PptxLimits{10000, 5500, 100});
         package.read_part(QStringLiteral("ppt/media/big.png"));
         QVERIFY_THROWS_EXCEPTION(PptxFileTooLarge, package.read_part(QStringLiteral("ppt/media/small.png")));
     }
+    // Eight entries against a limit of seven: refused before any part is read.
+    QVERIFY_THROWS_EXCEPTION(PptxError, PptxPackage(path, PptxLimits{10000, 100000, 7}));
 }
 
 void TestPptxPackage::refuses_a_part_declared_past_200_mib()
