@@ -2,13 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PowerPoint import and export timings on generated decks: 50 slides with a distinct picture each
 // (about 30 MB of pictures) and 10 shapes per slide, the same as 5 slides, and the export of the
-// imported 50-slide document. The decks are written by our own writer into a scratch folder.
+// imported 50-slide document, all through a sermon store. The decks are written by our own writer
+// into a scratch folder.
 
 #include "bench_util.h"
 #include "core/sermon/pptx_export.h"
 #include "core/sermon/pptx_import.h"
 #include "core/sermon/pptx_writer.h"
-#include "core/sermon/sermon_json.h"
+#include "core/sermon/sermon_store.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -68,31 +69,6 @@ qint64 write_deck(const QString &path, int slides, const QList<QByteArray> &pict
     return picture_bytes;
 }
 
-struct Folder
-{
-    QString root;
-    ImportTarget target()
-    {
-        return ImportTarget{[this](SermonDocument &document) {
-                                QDir(root).mkpath(document.id);
-                                QFile file(QDir(root).filePath(document.id + QStringLiteral("/sermon.json")));
-                                if (file.open(QIODevice::WriteOnly))
-                                    file.write(document_to_json(document));
-                            },
-                            [this](const QString &id) {
-                                const QString dir = QDir(root).filePath(id + QStringLiteral("/assets"));
-                                QDir().mkpath(dir);
-                                return dir;
-                            },
-                            [this](const QString &id) { QDir(QDir(root).filePath(id)).removeRecursively(); }};
-    }
-    void clear() const
-    {
-        QDir(root).removeRecursively();
-        QDir().mkpath(root);
-    }
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -108,18 +84,19 @@ int main(int argc, char *argv[])
     write_deck(small, 5, pictures.mid(0, 5));
     std::printf("50-slide deck: %.1f MB of pictures, file %.1f MB\n", picture_bytes / 1e6, QFileInfo(big).size() / 1e6);
 
-    Folder folder{QDir(scratch.path()).filePath(QStringLiteral("sermons"))};
-    folder.clear();
-    bench::measure("import 50 slides, 50 pictures, 10 shapes each", 9,
-                   [&] { import_presentation(big, folder.target()); }, [&] { folder.clear(); }, 1000);
-    bench::measure("import 5 slides", 25, [&] { import_presentation(small, folder.target()); }, [&] { folder.clear(); }, 60);
+    // Through the store, as the editor imports: work copy saved twice, pictures in its assets.
+    const QString root = QDir(scratch.path()).filePath(QStringLiteral("sermons"));
+    SermonStore store(root);
+    auto clear = [&] {
+        QDir(root).removeRecursively();
+        QDir().mkpath(root);
+    };
+    bench::measure("import 50 slides, 50 pictures, 10 shapes each", 9, [&] { import_pptx(big, store); }, clear, 1000);
+    bench::measure("import 5 slides", 25, [&] { import_pptx(small, store); }, clear, 60);
 
-    folder.clear();
-    const SermonDocument document = import_presentation(big, folder.target());
-    const QString work = QDir(folder.root).filePath(document.id);
+    clear();
+    const SermonDocument document = import_pptx(big, store);
     const QString out = QDir(scratch.path()).filePath(QStringLiteral("export.pptx"));
-    bench::measure("export the imported 50-slide document", 9, [&] {
-        export_presentation(document, out, [&](const QString &relative) { return QDir(work).filePath(relative); });
-    }, {}, 1000);
+    bench::measure("export the imported 50-slide document", 9, [&] { export_pptx(document, out, store); }, {}, 1000);
     return 0;
 }
