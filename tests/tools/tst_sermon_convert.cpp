@@ -4,11 +4,15 @@
 // The sermon converter from outside: every conversion it offers, its notes and messages, its exit
 // codes, nothing written on failure, and the slide pictures it draws.
 
+#include "core/sermon/font_resolution.h"
+#include "core/sermon/pptx_import.h"
 #include "core/sermon/pptx_reader.h"
+#include "core/sermon/rich_text.h"
 #include "core/sermon/sermon_json.h"
 #include "core/sermon/sermon_store.h"
 #include "support/file_checks.h"
 #include "support/test_paths.h"
+#include "support/widget_checks.h"
 
 #include <QDir>
 #include <QImage>
@@ -151,6 +155,11 @@ void TestSermonConvert::failures_data()
     QTest::newRow("not a presentation") << QStringList{QStringLiteral("@broken.pptx"), QStringLiteral("@out.sermon")} << 1
                                        << "无法打开 PPTX 文件";
     QTest::newRow("not a package") << QStringList{QStringLiteral("@broken.sermon"), QStringLiteral("@out.pptx")} << 1 << "sermon_convert: ";
+    QTest::newRow("pictures into a file") << QStringList{fixture(QStringLiteral("deck_4x3.pptx")), QStringLiteral("--png"), QStringLiteral("@out.txt")}
+                                         << 1 << "无法创建文件夹";
+    QTest::newRow("pictures of a missing input") << QStringList{QStringLiteral("@missing.sermon"), QStringLiteral("--png"), QStringLiteral("@pictures")}
+                                                << 1 << "找不到文件";
+    QTest::newRow("--png without a folder") << QStringList{QStringLiteral("@broken.sermon"), QStringLiteral("--png")} << 2 << "usage: sermon_convert";
 }
 
 void TestSermonConvert::failures()
@@ -202,7 +211,24 @@ void TestSermonConvert::draws_every_slide_at_1920_pixels()
     QCOMPARE(four.size(), QSize(1920, 1440));
     // The rectangle one inch from the corner: (160, 160) on the canvas, × 1.2 in the picture.
     QCOMPARE(four.pixelColor(250, 250), QColor(QStringLiteral("#1F3864")));
+
+    // The Chinese of both decks (families 微软雅黑, 楷体, 宋体 and "Source Han Sans SC Heavy",
+    // none of them installed here) is drawn in a font that has every glyph, not as empty boxes.
+    SermonStore store(m_scratch.path(QStringLiteral("store")));
+    for (const char *deck : {"deck_16x9.pptx", "deck_4x3.pptx"}) {
+        const SermonDocument document = import_pptx(fixture(QString::fromLatin1(deck)), store);
+        for (const Slide &slide : document.slides) {
+            for (const Element &element : slide.elements) {
+                if (element.type != u"text")
+                    continue;
+                const QFont font = resolve_qfont(element.style.font_family, element.style.font_size, element.style.bold,
+                                                 element.style.italic);
+                const QString text = plain_from_content(element.content);
+                QVERIFY2(test::missing_glyphs(font, text) == 0, qPrintable(text + QStringLiteral(" in ") + font.family()));
+            }
+        }
+    }
 }
 
-QTEST_GUILESS_MAIN(TestSermonConvert)
+QTEST_MAIN(TestSermonConvert)
 #include "tst_sermon_convert.moc"

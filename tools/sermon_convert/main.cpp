@@ -58,7 +58,8 @@ int main(int argc, char *argv[])
         QLoggingCategory::setFilterRules(QStringLiteral("veridane.core.pptx.warning=false"));
     const QStringList args = QCoreApplication::arguments();
     const bool png_usage = args.size() == 4 && args.at(2) == u"--png";
-    if (args.size() != 3 && !png_usage) {
+    // "--png" anywhere else (a folder forgotten, a misplaced flag) is a usage error, not a file name.
+    if ((args.size() != 3 || png) && !png_usage) {
         std::fputs(USAGE, stderr);
         return 2;
     }

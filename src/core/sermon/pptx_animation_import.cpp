@@ -173,10 +173,13 @@ QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElem
         for (const XmlNode *effect : xml::descendants(timing, Ns::P, "cTn")) {
             if (xml::attr(effect, "presetClass") != u"entr")
                 continue;
-            const QString id = xml::attr(effect, "id");
-            if (taken_ids.contains(id))
-                continue;
-            taken_ids.insert(id);
+            // Only a repeated id is passed over: effects written without ids are all distinct.
+            const QString id = xml::attr(effect, "id").trimmed();
+            if (!id.isEmpty()) {
+                if (taken_ids.contains(id))
+                    continue;
+                taken_ids.insert(id);
+            }
             const std::optional<qint64> shape = target_shape(effect);
             if (!shape)
                 continue;

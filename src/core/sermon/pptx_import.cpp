@@ -48,9 +48,9 @@ SermonDocument import_presentation(const QString &path, const ImportTarget &targ
     SermonDocument document = new_document(
         normalize_sermon_title(wanted, base_name.trimmed().isEmpty() ? QStringLiteral("导入讲篇") : base_name), aspect);
 
-    target.save(document);
-    const QString id = document.id;
+    // The first save makes the work folder; a save that fails half way may leave it behind too.
     try {
+        target.save(document);
         document.slides.clear();
         AssetWriter assets(target.assets_dir(document.id));
         ImportNotes notes;
@@ -65,7 +65,7 @@ SermonDocument import_presentation(const QString &path, const ImportTarget &targ
         document.import_skip_count = notes.skip_count();
     } catch (...) {
         try {
-            target.remove(id);
+            target.remove(document.id);
         } catch (const std::exception &e) {
             qCWarning(lcPptx) << "work folder of a failed import not removed:" << e.what();
         }

@@ -247,14 +247,26 @@ std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph>
 
     RichRuns runs;
     QStringList distinct;
+    QStringList colours_in_order; // of the runs the rules look at: text runs and breaks
+    auto add = [&](const QString &text, const QString &color) {
+        runs.append({text, color});
+        colours_in_order.append(color);
+    };
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const Paragraph &paragraph = paragraphs.at(i);
         const QString paragraph_color = default_color(paragraph);
         if (i > 0)
-            runs.append({QStringLiteral("\n"), paragraph_color});
+            add(QStringLiteral("\n"), paragraph_color);
+        // A paragraph of fields only (a slide number, a date) is in the plain text; the runs keep it
+        // too, in the paragraph's colour, without a say in the colour rules below.
+        if (!has_runs_or_breaks(paragraph)) {
+            if (!paragraph.text.isEmpty())
+                runs.append({paragraph.text, paragraph_color});
+            continue;
+        }
         for (XmlNode *c = xml::first_child(paragraph.element); c; c = xml::next_sibling(c)) {
             if (xml::is(c, Ns::A, "br")) {
-                runs.append({QStringLiteral("\n"), paragraph_color});
+                add(QStringLiteral("\n"), paragraph_color);
             } else if (xml::is(c, Ns::A, "r")) {
                 const QString text = xml::text(xml::child(c, Ns::A, "t"));
                 if (text.isEmpty())
@@ -262,7 +274,7 @@ std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph>
                 QString color = run_color(c);
                 if (color.isEmpty())
                     color = paragraph_color;
-                runs.append({text, color});
+                add(text, color);
                 if (!distinct.contains(color.toUpper()))
                     distinct.append(color.toUpper());
             }
@@ -286,9 +298,9 @@ std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph>
         result.content = plain;
     }
     if (style.color.isEmpty() || style.color.toUpper() == WHITE) {
-        for (const RichRun &run : runs) {
-            if (run.color.toUpper() != WHITE) {
-                style.color = run.color;
+        for (const QString &color : colours_in_order) {
+            if (color.toUpper() != WHITE) {
+                style.color = color;
                 break;
             }
         }

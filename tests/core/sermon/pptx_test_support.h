@@ -44,9 +44,10 @@ struct FolderTarget
     {
         return pptx::ImportTarget{
             [this](SermonDocument &document) {
+                // A failing save has made the folder already, as a full disk would leave it.
+                QDir(root).mkpath(document.id + QStringLiteral("/assets"));
                 if (++saves == fail_on_save)
                     throw RuntimeError(QStringLiteral("保存失败（测试）"));
-                QDir(root).mkpath(document.id + QStringLiteral("/assets"));
                 QFile file(QDir(root).filePath(document.id + QStringLiteral("/sermon.json")));
                 if (!file.open(QIODevice::WriteOnly) || file.write(document_to_json(document)) < 0)
                     throw RuntimeError(QStringLiteral("无法写入"));

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void transitions_data();
     void transitions();
     void group_effect_makes_one_batch();
+    void only_a_repeated_effect_id_is_passed_over();
     void libreoffice_decks();
     void hand_made_timing();
     void emphasis_only_timing_falls_back_with_a_note();
@@ -203,6 +204,27 @@ void TestPptxAnimation::group_effect_makes_one_batch()
         QCOMPARE(steps.at(i).duration_ms, 500); // no dur of 50 ms or more
         QCOMPARE(steps.at(i).delay_ms, 120);    // the first readable a:cond delay
     }
+}
+
+void TestPptxAnimation::only_a_repeated_effect_id_is_passed_over()
+{
+    // Producers that leave out p:cTn "id" must not lose every effect after the first; a second
+    // effect with an id already taken is still passed over.
+    auto effect = [](const QByteArray &id, int shape) -> QByteArray {
+        return "<p:par><p:cTn " + id + " presetID=\"10\" presetClass=\"entr\" nodeType=\"clickEffect\"><p:childTnLst><p:set>"
+               "<p:cBhvr><p:tgtEl><p:spTgt spid=\"" + QByteArray::number(shape) + "\"/></p:tgtEl></p:cBhvr></p:set>"
+               "</p:childTnLst></p:cTn></p:par>";
+    };
+    const auto doc = XmlDocument::parse("<p:sld " + P_NS + "><p:timing><p:tnLst>" + effect({}, 3) + effect({}, 4)
+                                            + effect("id=\"9\"", 5) + effect("id=\" 9\"", 6) + "</p:tnLst></p:timing></p:sld>",
+                                        QStringLiteral("t"));
+    ShapeElementMaps maps;
+    for (int shape = 3; shape <= 6; ++shape)
+        maps.element_of_shape.insert(shape, QStringLiteral("el_%1").arg(shape));
+    QStringList targets;
+    for (const AnimStep &step : import_entrance_steps(doc->root(), maps))
+        targets.append(step.element_id);
+    QCOMPARE(targets, (QStringList{QStringLiteral("el_3"), QStringLiteral("el_4"), QStringLiteral("el_5")}));
 }
 
 void TestPptxAnimation::libreoffice_decks()

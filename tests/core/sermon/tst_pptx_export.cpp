@@ -21,46 +21,63 @@ using namespace veridane::pptx;
 
 namespace {
 
-// What LibreOffice made of a presentation: its content.xml summed up.
-struct OdpSummary
+// What LibreOffice made of one slide of a presentation (its content.xml; speaker notes left out).
+struct OdpPage
 {
-    int pages = 0;
     int images = 0;
-    int shapes = 0; // rectangles, ellipses and custom shapes
-    QStringList texts;
+    int ellipses = 0;   // custom shapes of ellipse geometry
+    int rectangles = 0; // custom shapes of rectangle geometry without text
+    QStringList texts;  // every paragraph, tabs and line breaks as the characters they stand for
 };
 
-OdpSummary summarise_odp(const QString &path)
+QList<OdpPage> summarise_odp(const QString &path)
 {
-    OdpSummary summary;
+    QList<OdpPage> pages;
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("content.xml")))
-        return summary;
+        return pages;
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
-        return summary;
+        return pages;
     QXmlStreamReader xml(file.readAll());
     const QString draw = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0");
     const QString text = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+    const QString presentation = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:presentation:1.0");
+    // Per open custom shape: its geometry and whether it held text.
+    QString geometry;
+    bool shape_text = false;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.namespaceUri() == draw && xml.name() == u"custom-shape" && !pages.isEmpty()) {
+            if (geometry.contains(u"ellipse"))
+                ++pages.last().ellipses;
+            else if (geometry.contains(u"rect") && !shape_text)
+                ++pages.last().rectangles;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = xml.name();
-        if (xml.namespaceUri() == draw) {
-            if (name == u"page")
-                ++summary.pages;
-            else if (name == u"image")
-                ++summary.images;
-            else if (name == u"custom-shape" || name == u"rect" || name == u"ellipse")
-                ++summary.shapes;
+        if (xml.namespaceUri() == presentation && name == u"notes") {
+            xml.skipCurrentElement();
+        } else if (xml.namespaceUri() == draw && name == u"page") {
+            pages.append(OdpPage{});
+        } else if (pages.isEmpty()) {
+            continue;
+        } else if (xml.namespaceUri() == draw && name == u"image") {
+            ++pages.last().images;
+        } else if (xml.namespaceUri() == draw && name == u"custom-shape") {
+            geometry.clear();
+            shape_text = false;
+        } else if (xml.namespaceUri() == draw && name == u"enhanced-geometry") {
+            geometry = xml.attributes().value(draw, QStringLiteral("type")).toString();
         } else if (xml.namespaceUri() == text && name == u"p") {
-            // The paragraph's text with tabs, spaces and line breaks as the characters they stand for.
             QString paragraph;
             for (int depth = 1; depth > 0 && !xml.atEnd();) {
-                const QXmlStreamReader::TokenType token = xml.readNext();
-                if (token == QXmlStreamReader::Characters) {
+                const QXmlStreamReader::TokenType inner = xml.readNext();
+                if (inner == QXmlStreamReader::Characters) {
                     paragraph += xml.text();
-                } else if (token == QXmlStreamReader::StartElement) {
+                } else if (inner == QXmlStreamReader::StartElement) {
                     ++depth;
                     if (xml.name() == u"tab")
                         paragraph += u'\t';
@@ -68,14 +85,15 @@ OdpSummary summarise_odp(const QString &path)
                         paragraph += u'\n';
                     else if (xml.name() == u"s")
                         paragraph += QString(std::max(1, xml.attributes().value(text, QStringLiteral("c")).toInt()), u' ');
-                } else if (token == QXmlStreamReader::EndElement) {
+                } else if (inner == QXmlStreamReader::EndElement) {
                     --depth;
                 }
             }
-            summary.texts.append(paragraph);
+            shape_text = shape_text || !paragraph.isEmpty();
+            pages.last().texts.append(paragraph);
         }
     }
-    return summary;
+    return pages;
 }
 
 } // namespace
@@ -402,25 +420,32 @@ void TestPptxExport::libreoffice_opens_every_export_and_reimport_matches()
     for (int i = 0; i < sources.size(); ++i) {
         const QString odp = QDir(out.path()).filePath(QStringLiteral("export%1.odp").arg(i));
         QVERIFY2(QFileInfo::exists(odp), qPrintable(QStringLiteral("LibreOffice could not open export %1").arg(i)));
-        const OdpSummary summary = summarise_odp(odp);
+        const QList<OdpPage> pages = summarise_odp(odp);
         const SermonDocument &source = sources.at(i);
-        QCOMPARE(summary.pages, source.slides.size());
-        int images = 0, shapes = 0;
-        for (const Slide &slide : source.slides) {
-            images += slide.background.type == u"image" ? 1 : 0;
+        QCOMPARE(pages.size(), source.slides.size());
+        for (int s = 0; s < source.slides.size(); ++s) {
+            // Each slide's pictures (its background picture included), ellipses and rectangles
+            // arrived on the same page, and every line of every text element.
+            const Slide &slide = source.slides.at(s);
+            const QString where = QStringLiteral("export %1 page %2").arg(i).arg(s + 1);
+            OdpPage expected;
+            expected.images = slide.background.type == u"image" ? 1 : 0;
             for (const Element &element : slide.elements) {
-                images += element.type == u"image" ? 1 : 0;
-                shapes += element.type == u"shape" ? 1 : 0;
-                if (element.type == u"text") {
-                    for (const QString &line : plain_from_content(element.content).split(u'\n')) {
-                        if (!line.isEmpty())
-                            QVERIFY2(summary.texts.contains(line), qPrintable(QStringLiteral("export %1 lost “%2”").arg(i).arg(line)));
-                    }
+                expected.images += element.type == u"image" ? 1 : 0;
+                expected.ellipses += element.type == u"shape" && element.shape == u"ellipse" ? 1 : 0;
+                expected.rectangles += element.type == u"shape" && element.shape != u"ellipse" ? 1 : 0;
+                if (element.type != u"text")
+                    continue;
+                for (const QString &line : plain_from_content(element.content).split(u'\n')) {
+                    if (!line.isEmpty())
+                        QVERIFY2(pages.at(s).texts.contains(line), qPrintable(where + QStringLiteral(" lost “%1”").arg(line)));
                 }
             }
+            QVERIFY2(pages.at(s).images == expected.images, qPrintable(where + QStringLiteral(": %1 pictures").arg(pages.at(s).images)));
+            QVERIFY2(pages.at(s).ellipses == expected.ellipses, qPrintable(where + QStringLiteral(": %1 ellipses").arg(pages.at(s).ellipses)));
+            QVERIFY2(pages.at(s).rectangles == expected.rectangles,
+                     qPrintable(where + QStringLiteral(": %1 rectangles").arg(pages.at(s).rectangles)));
         }
-        QCOMPARE(summary.images, images);
-        QVERIFY2(summary.shapes >= shapes, qPrintable(QStringLiteral("export %1: %2 shapes of %3").arg(i).arg(summary.shapes).arg(shapes)));
     }
 }
 

@@ -284,7 +284,8 @@ void TestPptxImport::theme_colours_fonts_and_insets()
     QCOMPARE(parse_rich_runs(two.content),
              (RichRuns{{QStringLiteral("甲\t"), QStringLiteral("#1F497D")},  // a:schemeClr tx2
                        {QStringLiteral("乙"), QStringLiteral("#FFFF00")},    // a:srgbClr FFFF00
-                       {QStringLiteral("\n"), QStringLiteral("#00FF00")}})); // second a:p's a:endParaRPr
+                       {QStringLiteral("\n"), QStringLiteral("#00FF00")},   // second a:p's a:endParaRPr
+                       {QStringLiteral("1"), QStringLiteral("#00FF00")}}));  // its a:fld slidenum a:t, not lost
     QCOMPARE(two.style.color, QStringLiteral("#1F497D"));
     QCOMPARE(two.style.font_size, 40);                    // a:defRPr sz 2000
     QCOMPARE(two.style.align, QStringLiteral("left"));    // algn "just"
@@ -657,6 +658,7 @@ void TestPptxImport::oversized_picture_is_skipped_with_a_note()
 void TestPptxImport::failed_import_leaves_no_work_folder_data()
 {
     QTest::addColumn<QByteArray>("failure");
+    QTest::newRow("first save fails") << QByteArray("first save");
     QTest::newRow("second save fails") << QByteArray("save");
     QTest::newRow("file expands past its total") << QByteArray("total");
     QTest::newRow("slide XML malformed") << QByteArray("slide");
@@ -669,6 +671,8 @@ void TestPptxImport::failed_import_leaves_no_work_folder()
     auto entries = test::minimal_deck(test::picture_shape(2, "r:embed=\"rId3\""), test::image_relationship("rId3", "../media/a.png"),
                                       {{QStringLiteral("ppt/media/a.png"), QByteArray(4000, 'p')}});
     pptx::PptxLimits limits;
+    if (failure == "first save")
+        m_folder.fail_on_save = 1;
     if (failure == "save")
         m_folder.fail_on_save = 2;
     if (failure == "total")
