@@ -2,18 +2,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // PowerPoint import and export timings on generated decks: 50 slides with a distinct picture each
 // (about 30 MB of pictures) and 10 shapes per slide, the same as 5 slides, and the export of the
-// imported 50-slide document, all through a sermon store. The decks are written by our own writer
-// into a scratch folder.
+// imported 50-slide document, all through a sermon store; then the same conversions by
+// sermon_convert as whole processes (start-up included, as a media team runs it). The decks are
+// written by our own writer into a scratch folder.
 
 #include "bench_util.h"
 #include "core/sermon/pptx_export.h"
 #include "core/sermon/pptx_import.h"
 #include "core/sermon/pptx_writer.h"
 #include "core/sermon/sermon_store.h"
+#include "support/test_paths.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -98,5 +101,24 @@ int main(int argc, char *argv[])
     const SermonDocument document = import_pptx(big, store);
     const QString out = QDir(scratch.path()).filePath(QStringLiteral("export.pptx"));
     bench::measure("export the imported 50-slide document", 9, [&] { export_pptx(document, out, store); }, {}, 1000);
+
+    // The converter as a process; a failed run stops the benchmark rather than timing an error.
+    const QString converter = test::converter_executable();
+    auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(converter, arguments);
+        if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            std::fprintf(stderr, "sermon_convert %s failed\n", qPrintable(arguments.join(u' ')));
+            std::exit(1);
+        }
+        process.readAllStandardOutput();
+    };
+    auto in_scratch = [&](const char *name) { return QDir(scratch.path()).filePath(QString::fromLatin1(name)); };
+    bench::measure("sermon_convert 50-slide deck.pptx out.sermon", 7, [&] { run({big, in_scratch("big.sermon")}); });
+    bench::measure("sermon_convert 5-slide deck.pptx out.sermon", 9, [&] { run({small, in_scratch("small.sermon")}); });
+    bench::measure("sermon_convert 50-slide in.sermon out.pptx", 7, [&] { run({in_scratch("big.sermon"), in_scratch("again.pptx")}); });
+    bench::measure("sermon_convert 5-slide in.sermon --png DIR", 7,
+                   [&] { run({in_scratch("small.sermon"), QStringLiteral("--png"), in_scratch("pictures")}); });
     return 0;
 }

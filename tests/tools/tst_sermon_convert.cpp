@@ -77,17 +77,17 @@ void TestSermonConvert::powerpoint_to_package_prints_the_notes()
     const Run run = convert({fixture(QStringLiteral("hand_skips_pictures.pptx")), out});
     QCOMPARE(run.exit_code, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 10);
-    QCOMPARE(lines.first(), QStringLiteral("第1页：跳过图表"));
+    QCOMPARE(lines.size(), 10); // eight notes, their sum, the file written
+    QCOMPARE(lines.first(), QStringLiteral("第1页：跳过图表")); // slide1.xml's chart p:graphicFrame
     QCOMPARE(lines.at(8), QStringLiteral("……共 8 处需注意"));
     QCOMPARE(lines.last(), QStringLiteral("已写入：%1").arg(out));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 
     SermonStore store(m_scratch.path(QStringLiteral("store")));
     const SermonDocument document = store.load_package(out);
-    QCOMPARE(document.title, QStringLiteral("跳过与图片"));
-    QCOMPARE(document.slides.size(), 5);
-    QCOMPARE(test::files_under(store.assets_dir(document.id)).size(), 2);
+    QCOMPARE(document.title, QStringLiteral("跳过与图片"));                 // docProps/core.xml dc:title
+    QCOMPARE(document.slides.size(), 5);                                      // five p:sldId
+    QCOMPARE(test::files_under(store.assets_dir(document.id)).size(), 2); // media arrow.png and cross.png
 }
 
 void TestSermonConvert::package_to_powerpoint()
@@ -99,8 +99,8 @@ void TestSermonConvert::package_to_powerpoint()
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(run.out.trimmed(), QStringLiteral("已写入：%1").arg(out));
     pptx::PptxReader reader(out);
-    QCOMPARE(reader.slides().size(), 6);
-    QCOMPARE(reader.core_title(), QStringLiteral("讲道示例 16:9"));
+    QCOMPARE(reader.slides().size(), 6);                           // six draw:page of the fodp
+    QCOMPARE(reader.core_title(), QStringLiteral("讲道示例 16:9")); // its dc:title
     // Page 图片: its background picture over black, then the picture, the ellipse and the rectangle.
     QCOMPARE(reader.shapes(reader.slides().at(1)).size(), 4);
 }
