@@ -205,8 +205,12 @@ void TestSermonConvert::draws_every_slide_at_1920_pixels()
     const QImage groups(QDir(folder).filePath(QStringLiteral("slide_03.png")));
     QCOMPARE(groups.pixelColor(200, 200), QColor(QStringLiteral("#4F81BD")));
 
+    // From a package, as a media team checks what it converted.
+    const QString package = m_scratch.path(QStringLiteral("square.sermon"));
+    QCOMPARE(convert({fixture(QStringLiteral("deck_4x3.pptx")), package}).exit_code, 0);
     const QString square = m_scratch.path(QStringLiteral("square"));
-    QCOMPARE(convert({fixture(QStringLiteral("deck_4x3.pptx")), QStringLiteral("--png"), square}).exit_code, 0);
+    QCOMPARE(convert({package, QStringLiteral("--png"), square}).exit_code, 0);
+    QCOMPARE(test::files_under(square).size(), 3); // three draw:page
     const QImage four(QDir(square).filePath(QStringLiteral("slide_01.png")));
     QCOMPARE(four.size(), QSize(1920, 1440));
     // The rectangle one inch from the corner: (160, 160) on the canvas, × 1.2 in the picture.

@@ -10,7 +10,6 @@
 #include "core/sermon/pptx_writer.h"
 #include "pptx_test_support.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace veridane;
@@ -191,7 +190,7 @@ void TestPptxPackage::refuses_what_is_not_a_presentation()
 void TestPptxPackage::refuses_document_type_declarations_data()
 {
     QTest::addColumn<QByteArray>("xml");
-    // Exponential entity expansion: refused before any entity is declared, and quickly.
+    // Exponential entity expansion.
     QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE p:sld [<!ENTITY l0 \"lol\">";
     for (int i = 1; i < 12; ++i)
         laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" + QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
@@ -208,16 +207,15 @@ void TestPptxPackage::refuses_document_type_declarations_data()
 void TestPptxPackage::refuses_document_type_declarations()
 {
     QFETCH(QByteArray, xml);
-    QElapsedTimer timer;
-    timer.start();
+    // Refused before any entity is declared: expansion (minutes and gigabytes) never starts.
     try {
         XmlDocument::parse(xml, QStringLiteral("ppt/slides/slide1.xml"));
         QFAIL("a document with a DTD was accepted");
     } catch (const PptxError &e) {
         QVERIFY(e.message().contains(QStringLiteral("ppt/slides/slide1.xml")));
+        // The declaration itself was refused, not a document that failed after expanding.
+        QVERIFY2(e.message().contains(QStringLiteral("文档类型声明")), qPrintable(e.message()));
     }
-    // Expansion would take minutes and gigabytes; refusing takes nothing.
-    QVERIFY(timer.elapsed() < 5000);
 }
 
 void TestPptxPackage::bounds_each_part_and_the_whole_file()
