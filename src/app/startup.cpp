@@ -182,7 +182,8 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
     QTimer::singleShot(0, window, [window] {
         if constexpr (ENABLE_SCRIPTURE_SEARCH)
             mount_fulltext_search(*window);
-        // The sermon editor (ENABLE_SERMON) mounts here, after the search, once it is built.
+        if constexpr (ENABLE_SERMON)
+            window->attach_sermon_editor();
     });
     return session;
 }

@@ -240,7 +240,7 @@ void MainWindow::_load_selection(const ScriptureSelection &requested, bool reset
 void MainWindow::_on_search_triggered(const ScriptureSelection &selection)
 {
     if (_sermon_editor && _sermon_editor->isVisible())
-        _sermon_editor->hide();
+        QMetaObject::invokeMethod(_sermon_editor, "stash_and_hide");
     _load_selection(selection);
     if (current_selection) {
         nav_panel->add_selection_to_history(*current_selection);

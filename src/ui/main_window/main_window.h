@@ -23,6 +23,7 @@
 
 class QKeyEvent;
 class QMenu;
+class QPushButton;
 class QPixmap;
 class QScreen;
 class QShortcut;
@@ -37,6 +38,7 @@ class PresentationController;
 class PreviewHost;
 class ScriptureDisplay;
 class SearchWidget;
+class SermonEditorWindow;
 class SessionBar;
 class ToolBarWidget;
 struct AnimStep;
@@ -74,6 +76,7 @@ public:
     QPointer<QWidget> _scripture_search_widget;
     QPointer<QWidget> scripture_search_button;
     QPointer<QWidget> _sermon_editor;
+    QPointer<QPushButton> sermon_button;
 
     QString _projection_channel = QStringLiteral("scripture");
     int _channel_gen = 0;
@@ -129,6 +132,14 @@ public:
     void _apply_shortcut_enabling();
     const QList<QShortcut *> &scripture_shortcuts() const { return m_scripture_shortcuts; }
     const QList<QShortcut *> &presenter_shortcuts() const { return m_presenter_shortcuts; }
+
+    // --- the sermon editor overlay (main_window_sermon_editor.cpp) ---
+    // The "讲篇" button; the editor itself is made when it is first opened.
+    void attach_sermon_editor();
+    SermonEditorWindow *sermon_editor() const;
+    void _open_sermon_editor();
+    void _toggle_sermon_editor();
+    void _on_sermon_editor_closed();
 
     // --- sermon session (main_window_session.cpp) ---
     // Index of the slide shown last on the projection, -1 at first; decides a transition's direction.
@@ -186,6 +197,7 @@ private:
     void _on_screen_removed(QScreen *screen);
     void _on_focus_window_changed(QWindow *focus);
     void _fit_preview();
+    SermonEditorWindow *_ensure_sermon_editor();
 
     void _connect_sermon_controller();
     void _on_sermon_started(const SermonDocument &document, int index, const QString &assets_root);
