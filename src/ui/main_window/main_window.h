@@ -140,6 +140,7 @@ public:
     void _open_sermon_editor();
     void _toggle_sermon_editor();
     void _on_sermon_editor_closed();
+    SermonEditorWindow *_ensure_sermon_editor();
 
     // --- sermon session (main_window_session.cpp) ---
     // Index of the slide shown last on the projection, -1 at first; decides a transition's direction.
@@ -197,7 +198,6 @@ private:
     void _on_screen_removed(QScreen *screen);
     void _on_focus_window_changed(QWindow *focus);
     void _fit_preview();
-    SermonEditorWindow *_ensure_sermon_editor();
 
     void _connect_sermon_controller();
     void _on_sermon_started(const SermonDocument &document, int index, const QString &assets_root);

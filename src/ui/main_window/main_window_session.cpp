@@ -218,8 +218,8 @@ void MainWindow::show_scripture_channel(bool ensure_extension)
         if (_editor_visible()) {
             QMetaObject::invokeMethod(_sermon_editor, "_set_present_shortcuts_enabled", Q_ARG(bool, false));
             _sermon_editor->hide();
-            // The preview shows again once the editor is out of the way.
-            _fit_preview();
+            // As when the editor hides itself: the preview shows again, the button unchecks.
+            _on_sermon_editor_closed();
         }
         _set_extension_scroll_sync(true);
         _sync_extension_scroll();
@@ -237,8 +237,7 @@ void MainWindow::show_sermon_channel()
     if (_editor_presenting()) {
         if (!ensure_extension_visible(true))
             return;
-        _sermon_editor->show();
-        _sermon_editor->raise();
+        _open_sermon_editor();
         _projection_channel = SERMON;
         if (sermon_controller->active)
             sermon_controller->resume_display();
@@ -262,6 +261,8 @@ void MainWindow::show_sermon_channel()
         });
         return;
     }
+    if (!_sermon_editor && sermon_button)
+        _ensure_sermon_editor();
     if (!_sermon_editor) {
         const QString title = QStringLiteral("讲篇放映");
         const QString text = QStringLiteral("请先打开讲篇并导入 PPT 或加现场页。");
@@ -278,8 +279,7 @@ void MainWindow::_restore_editor_presenter_view()
 {
     if (!_sermon_editor)
         return;
-    _sermon_editor->show();
-    _sermon_editor->raise();
+    _open_sermon_editor();
     if (_editor_presenting()) {
         _editor_call("resume_from_scripture");
         return;

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPainter>
 #include <QQueue>
 #include <QStatusBar>
@@ -197,6 +198,14 @@ public:
     SermonEditorWindow *editor = nullptr;
     ScriptedDialogs *dialogs = nullptr;
 };
+
+// Text as an input method commits it (Chinese is typed that way), to the widget with the focus.
+inline void type_text(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(widget, &event);
+}
 
 // A PNG of two colours side by side, for pictures the operator inserts.
 inline QString write_picture(const QString &path, QSize size = QSize(320, 180), QColor left = QColor(0xC0, 0x40, 0x30),

@@ -19,7 +19,9 @@
 #include "ui/sermon_editor/sermon_editor_fixture.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +34,7 @@
 
 using namespace veridane;
 using namespace veridane::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -132,7 +135,11 @@ private Q_SLOTS:
                 order << button->text();
         }
         QCOMPARE(order.join(u' '), QStringLiteral("title | 画布 aspect | 插入 文本 图片 形状 格式刷 | 保存 | 放映 开始放映 编辑 结束放映 | 返回经文"));
-        QCOMPARE(e->aspect_box()->width(), 78);
+        // At least the 78 pixels asked for; the sermon stylesheet may ask for more, and the
+        // aspect must stay readable beside the arrow.
+        QVERIFY(e->aspect_box()->width() >= 78);
+        QVERIFY(e->aspect_box()->lineEdit()->width() >= e->aspect_box()->lineEdit()->fontMetrics().horizontalAdvance(u"16:9"_s));
+        QCOMPARE(e->aspect_box()->lineEdit()->text(), QStringLiteral("16:9"));
         QCOMPARE(e->aspect_box()->count(), 2);
         QCOMPARE(e->aspect_box()->itemData(1).toString(), QStringLiteral("4:3"));
         QCOMPARE(e->aspect_box()->toolTip(), QStringLiteral("画布比例"));
@@ -663,12 +670,53 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(f->path(QStringLiteral("退出前.sermon"))));
     }
 
-    // Opening a large deck until its first slide is drawn, for the eye.
-    void picture_of_a_plain_deck()
+    void pictures_data()
     {
-        QVERIFY(editor()->open_path(package_of(deck_of(6), QStringLiteral("六页.sermon"))));
-        QTRY_VERIFY_WITH_TIMEOUT(!editor()->thumbnail_timer()->isActive() && editor()->thumbnail_queue().isEmpty(), LONG);
-        save_snapshot(f->window.get(), QStringLiteral("sermon_editor_plain_deck"));
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+
+    // A twelve-slide deck that came from PowerPoint, its thumbnails all in; the template chooser.
+    void pictures()
+    {
+        QFETCH(QString, theme);
+        f->host->theme_name = theme;
+        editor()->apply_theme(theme);
+        dialogs().open_files.enqueue(pptx_fixture(QStringLiteral("deck_16x9.pptx")));
+        editor()->import_pptx();
+        const int imported = int(editor()->doc.slides.size());
+        QVERIFY(imported > 0);
+        for (int i = 0; editor()->doc.slides.size() < 12; ++i)
+            editor()->doc.slides.append(editor()->doc.slides.at(i % imported).clone());
+        dialogs().save_files.enqueue(f->path(QStringLiteral("十二页.pptx")));
+        editor()->export_pptx();
+        dialogs().open_files.enqueue(f->path(QStringLiteral("十二页.pptx")));
+        editor()->import_pptx();
+        QCOMPARE(editor()->doc.slides.size(), 12);
+        QTRY_VERIFY_WITH_TIMEOUT(editor()->thumbnail_timer()->isActive(), LONG);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor()->thumbnail_timer()->isActive(), LONG);
+        editor()->show_slide(2);
+        editor()->slide_list()->set_current_row_silently(2);
+        QTest::qWait(50);
+        save_snapshot(f->window.get(), QStringLiteral("sermon_editor_imported_deck_%1").arg(theme));
+        save_snapshot(editor()->slide_list(), QStringLiteral("sermon_slide_list_12_%1").arg(theme));
+
+        for (const QString &title : {QStringLiteral("晨祷"), QStringLiteral("圣诞崇拜"), QStringLiteral("主日讲章 · 蓝")}) {
+            dialogs().texts.enqueue(title);
+            editor()->save_as_template();
+        }
+        QStringList lines;
+        for (const TemplateListEntry &entry : editor()->template_store().list_templates())
+            lines << QStringLiteral("%1  (%2)").arg(entry.title, entry.id);
+        std::unique_ptr<QInputDialog> chooser(make_item_dialog(f->window.get(), QStringLiteral("从模板新建"),
+                                                               QStringLiteral("选择模板："), lines, 0));
+        chooser->setStyleSheet(editor()->styleSheet());
+        chooser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chooser.get()));
+        QCOMPARE(missing_glyphs(chooser->font(), lines.join(QString())), 0);
+        save_snapshot(chooser.get(), QStringLiteral("sermon_template_chooser_%1").arg(theme));
+        chooser->close();
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace veridane {
 
 void QtEditorDialogs::information(QWidget *parent, const QString &title, const QString &text)
@@ -62,14 +64,29 @@ std::optional<QString> QtEditorDialogs::get_text(QWidget *parent, const QString 
     return result;
 }
 
+QInputDialog *make_item_dialog(QWidget *parent, const QString &title, const QString &label, const QStringList &items,
+                               int current)
+{
+    auto *dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setComboBoxItems(items);
+    dialog->setComboBoxEditable(false);
+    if (current >= 0 && current < items.size())
+        dialog->setTextValue(items.at(current));
+    dialog->setOkButtonText(QStringLiteral("确定"));
+    dialog->setCancelButtonText(QStringLiteral("取消"));
+    dialog->resize(460, dialog->sizeHint().height());
+    return dialog;
+}
+
 std::optional<int> QtEditorDialogs::get_item(QWidget *parent, const QString &title, const QString &label,
                                              const QStringList &items, int current)
 {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
-    if (!ok)
+    const std::unique_ptr<QInputDialog> dialog(make_item_dialog(parent, title, label, items, current));
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    const qsizetype row = items.indexOf(chosen);
+    const qsizetype row = items.indexOf(dialog->textValue());
     if (row < 0)
         return std::nullopt;
     return int(row);

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace veridane {
@@ -42,6 +43,10 @@ public:
     virtual QString save_file_name(QWidget *parent, const QString &title, const QString &proposed,
                                    const QString &filter) = 0;
 };
+
+// The non-editable list prompt the real dialogs show (the template chooser), not yet shown.
+QInputDialog *make_item_dialog(QWidget *parent, const QString &title, const QString &label, const QStringList &items,
+                               int current);
 
 // The real dialogs, modal on the given parent.
 class QtEditorDialogs : public EditorDialogs

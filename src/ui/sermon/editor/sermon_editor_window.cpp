@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -432,10 +433,8 @@ void SermonEditorWindow::_apply_fixed_sizes()
         button->ensurePolished();
         button->setFixedHeight(32);
     }
-    m_aspect_box->ensurePolished();
     m_play->setMinimumWidth(96);
     m_stop->setMinimumWidth(88);
-    m_aspect_box->setFixedWidth(78);
 }
 
 void SermonEditorWindow::fit_to_parent()
@@ -547,6 +546,12 @@ void SermonEditorWindow::show_slide(int index, bool sync_output)
     m_slide_index = std::clamp(index, 0, int(doc.slides.size()) - 1);
     Slide *slide = &doc.slides[m_slide_index];
     m_canvas->load_slide(&doc, slide);
+    {
+        // Stored text heights settle to the laid-out text now: that is no edit of the operator's,
+        // and must not mark the sermon modified the first time something commits the canvas.
+        const QScopedValueRollback settling(m_settling, true);
+        _commit_geometry();
+    }
     m_background_panel->set_slide(slide);
     m_transition_panel->set_slide(slide);
     m_property_panel->set_selection({});

@@ -199,6 +199,9 @@ public:
     Q_INVOKABLE bool _focus_is_text_field() const;
     // One wheel step of the page (negative: the next slide).
     void _wheel_page(int step);
+    // A wheel step that reached the window itself at now_ms: pages unless it follows the last
+    // acted-on one within WHEEL_GUARD_MS. Returns whether it paged.
+    bool _page_by_wheel(int step, qint64 now_ms);
 
     // --- presenting (…_presenting.cpp) ---
     Q_INVOKABLE void start_presentation();
@@ -301,7 +304,7 @@ private:
     void _on_anim_changed();
     void _on_transition_changed();
     void _prune_orphan_steps();
-    bool _page_by_wheel(int step);
+    void _record_snapshot_for_panel();
 
     // presenting (…_presenting.cpp)
     void _apply_stage_layout(StageLayout layout);
@@ -331,6 +334,10 @@ private:
 
     UndoHistory m_history;
     bool m_restoring = false;
+    // A side panel is about to write into the records: its controls must not be reloaded.
+    bool m_panel_writing = false;
+    // The canvas settles a slide just shown; its notice is no change of the document.
+    bool m_settling = false;
     ElementClipboard m_clipboard;
     // Property edits within PROPERTY_BURST_MS of a recorded one share its snapshot.
     QTimer m_burst_timer;

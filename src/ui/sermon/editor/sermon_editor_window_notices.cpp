@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -63,13 +64,16 @@ void SermonEditorWindow::_on_canvas_selection_changed()
 
 void SermonEditorWindow::_on_slide_modified()
 {
-    if (m_syncing_from_controller)
+    if (m_syncing_from_controller || m_settling)
         return;
-    _prune_orphan_steps();
     _set_modified(true);
-    const QList<Element *> selected = m_canvas->selected_elements();
-    m_property_panel->set_selection(selected);
-    m_anim_panel->set_selected_element(selected.size() == 1 ? selected.first() : nullptr);
+    // A panel about to write (its snapshot commits the canvas) must not be changed under it.
+    if (!m_panel_writing) {
+        _prune_orphan_steps();
+        const QList<Element *> selected = m_canvas->selected_elements();
+        m_property_panel->set_selection(selected);
+        m_anim_panel->set_selected_element(selected.size() == 1 ? selected.first() : nullptr);
+    }
     _schedule_current_thumbnail();
     _push_live_update();
 }
@@ -141,8 +145,14 @@ void SermonEditorWindow::_on_property_before_change()
     // The first edit of a burst keeps the state from before it; the rest of the burst shares it.
     if (m_restoring || m_burst_timer.isActive())
         return;
-    _record_snapshot();
+    _record_snapshot_for_panel();
     m_burst_timer.start();
+}
+
+void SermonEditorWindow::_record_snapshot_for_panel()
+{
+    const QScopedValueRollback writing(m_panel_writing, true);
+    _record_snapshot();
 }
 
 void SermonEditorWindow::_on_element_changed(const QList<Element *> &changed)
@@ -217,7 +227,7 @@ void SermonEditorWindow::_on_distribute_requested(const QString &axis)
 
 void SermonEditorWindow::_on_anim_before_change()
 {
-    _record_snapshot();
+    _record_snapshot_for_panel();
 }
 
 void SermonEditorWindow::_on_anim_changed()
@@ -285,14 +295,13 @@ void SermonEditorWindow::_wheel_page(int step)
     m_slide_list->set_current_row_silently(target);
 }
 
-bool SermonEditorWindow::_page_by_wheel(int step)
+bool SermonEditorWindow::_page_by_wheel(int step, qint64 now_ms)
 {
     if (step == 0)
-        return true;
-    const qint64 now = m_clock.elapsed();
-    if (m_last_wheel_ms && now - *m_last_wheel_ms < WHEEL_GUARD_MS)
-        return true;
-    m_last_wheel_ms = now;
+        return false;
+    if (m_last_wheel_ms && now_ms - *m_last_wheel_ms < WHEEL_GUARD_MS)
+        return false;
+    m_last_wheel_ms = now_ms;
     _wheel_page(step);
     return true;
 }
@@ -304,7 +313,7 @@ void SermonEditorWindow::wheelEvent(QWheelEvent *event)
         return;
     }
     const int step = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
-    _page_by_wheel(step);
+    _page_by_wheel(step, m_clock.elapsed());
     event->accept();
 }
 

@@ -112,6 +112,11 @@ void SermonEditorWindow::on_presentation_stopped(bool reshow)
     if (was_presenting)
         _status(QStringLiteral("放映已结束"), 3000);
     show_slide(m_slide_index, false);
+    // The session's chrome was brought up to date while this editor still counted as presenting.
+    if (was_presenting) {
+        if (SermonEditorHost *h = host())
+            h->update_session_chrome();
+    }
     if (!m_suppress_reshow && reshow)
         _show_overlay();
 }
