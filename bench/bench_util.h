@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -49,6 +50,33 @@ inline Result measure(const char *name, int runs, const std::function<void()> &s
                 budget_ms <= 0 ? "" : (result.median_ms <= budget_ms ? "  within budget" : "  OVER BUDGET"));
     std::fflush(stdout);
     return result;
+}
+
+// This thread's CPU time in ms, which a machine busy with other work does not inflate.
+inline double thread_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// measure, with the median of the thread's CPU time printed beside the wall-clock line.
+inline Result measure_with_cpu(const char *name, int runs, const std::function<void()> &step,
+                               const std::function<void()> &setup = {}, double budget_ms = 0)
+{
+    std::vector<double> cpu;
+    cpu.reserve(size_t(runs));
+    const Result wall = measure(name, runs, [&] {
+        const double before = thread_cpu_ms();
+        step();
+        cpu.push_back(thread_cpu_ms() - before);
+    }, setup, budget_ms);
+    std::sort(cpu.begin(), cpu.end());
+    const double median = cpu[cpu.size() / 2];
+    std::printf("  %-46s thread CPU median %9.4f ms%s\n", "", median,
+                budget_ms <= 0 ? "" : (median <= budget_ms ? "  within budget" : "  OVER BUDGET"));
+    std::fflush(stdout);
+    return wall;
 }
 
 // The full scripture database: the path given on the command line, else the one built into

@@ -140,7 +140,8 @@ public:
     void _open_sermon_editor();
     void _toggle_sermon_editor();
     void _on_sermon_editor_closed();
-    SermonEditorWindow *_ensure_sermon_editor();
+    // The mounted editor, made (the real one) when there is none yet.
+    QWidget *_ensure_sermon_editor();
 
     // --- sermon session (main_window_session.cpp) ---
     // Index of the slide shown last on the projection, -1 at first; decides a transition's direction.

@@ -79,10 +79,11 @@ SermonEditorWindow *MainWindow::sermon_editor() const
     return qobject_cast<SermonEditorWindow *>(_sermon_editor.data());
 }
 
-SermonEditorWindow *MainWindow::_ensure_sermon_editor()
+QWidget *MainWindow::_ensure_sermon_editor()
 {
-    if (SermonEditorWindow *editor = sermon_editor())
-        return editor;
+    // Whatever editor is mounted (a test mounts a stand-in) is reached by name from here on.
+    if (_sermon_editor)
+        return _sermon_editor;
     // The stores live in this window's data folder, which is also where config.ini is.
     const QDir data(config.data_dir());
     auto *host = new MainWindowEditorHost(*this);
@@ -104,21 +105,21 @@ SermonEditorWindow *MainWindow::_ensure_sermon_editor()
 
 void MainWindow::_open_sermon_editor()
 {
-    SermonEditorWindow *editor = _ensure_sermon_editor();
+    QWidget *editor = _ensure_sermon_editor();
     preview_host->hide();
-    editor->fit_to_parent();
+    QMetaObject::invokeMethod(editor, "fit_to_parent");
     editor->show();
     editor->raise();
     if (session_bar->isVisible())
         session_bar->raise();
-    QPointer<SermonEditorWindow> guard(editor);
+    QPointer<QWidget> guard(editor);
     QTimer::singleShot(0, this, [guard] {
         if (guard && guard->isVisible())
-            guard->fit_to_parent();
+            QMetaObject::invokeMethod(guard, "fit_to_parent");
     });
     editor->setFocus(Qt::OtherFocusReason);
-    if (editor->is_presenting()) {
-        editor->_set_present_shortcuts_enabled(true);
+    if (_editor_presenting()) {
+        QMetaObject::invokeMethod(editor, "_set_present_shortcuts_enabled", Q_ARG(bool, true));
         _update_session_chrome();
     } else {
         _update_mode_badge();
@@ -131,9 +132,8 @@ void MainWindow::_open_sermon_editor()
 
 void MainWindow::_toggle_sermon_editor()
 {
-    SermonEditorWindow *editor = sermon_editor();
-    if (editor && editor->isVisible())
-        editor->request_close();
+    if (_editor_visible())
+        QMetaObject::invokeMethod(_sermon_editor, "request_close");
     else
         _open_sermon_editor();
 }

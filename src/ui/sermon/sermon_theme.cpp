@@ -85,16 +85,16 @@ QPushButton#sermonTransitionBtn:disabled { color: @text_faint@; background-color
 #sermonAnimPanel QListWidget::item:selected { background-color: @accent_soft@; color: @accent_text@; }
 QToolBar#sermonToolBar { background-color: @surface@; border: none; border-bottom: 1px solid @border@; spacing: 8px; padding: 8px 12px; min-height: 52px; }
 QToolBar#sermonToolBar::separator { background-color: @border@; width: 1px; margin: 8px 6px; }
-QToolBar#sermonToolBar QPushButton { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: @sm@px; padding: 6px 12px; min-height: 32px; font-size: 13px; }
+QToolBar#sermonToolBar QPushButton { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: @sm@px; padding: 0px 12px; min-height: 32px; max-height: 32px; font-size: 13px; }
 QToolBar#sermonToolBar QPushButton:hover { background-color: @control_hover@; border-color: @border_strong@; }
 QToolBar#sermonToolBar QPushButton:pressed { background-color: @control_pressed@; }
 QToolBar#sermonToolBar QPushButton:checked { background-color: @sermon_soft@; color: @sermon_text@; border-color: @sermon@; font-weight: 600; }
 QToolBar#sermonToolBar QPushButton:disabled { color: @text_faint@; background-color: @surface_sunken@; }
 QToolBar#sermonToolBar QPushButton:focus { border: 2px solid @focus_ring@; }
-QToolBar#sermonToolBar QComboBox { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: @sm@px; padding: 4px 28px 4px 10px; min-height: 32px; min-width: 80px; }
+QToolBar#sermonToolBar QComboBox { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: @sm@px; padding: 0px 4px 0px 10px; min-height: 30px; max-height: 30px; min-width: 60px; }
 QToolBar#sermonToolBar QComboBox:hover { border-color: @border_strong@; }
 QToolBar#sermonToolBar QComboBox:focus { border: 2px solid @focus_ring@; }
-QToolBar#sermonToolBar QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 28px; border: none; }
+QToolBar#sermonToolBar QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 24px; border: none; }
 QToolBar#sermonToolBar QComboBox::down-arrow { image: url("@arrow_down@"); width: 12px; height: 8px; }
 QToolBar#sermonToolBar QComboBox QLineEdit { background: transparent; border: none; padding: 0px; }
 QLabel#sermonTitleLabel { color: @text@; font-size: 15px; font-weight: 600; min-width: 120px; }

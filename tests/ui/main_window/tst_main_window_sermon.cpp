@@ -10,6 +10,7 @@
 #include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/sermon/editor/sermon_editor_window.h"
 #include "ui/sermon/player/page_transition.h"
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/sermon/player/session_bar.h"
@@ -158,6 +159,7 @@ public:
         hide();
         return true;
     }
+    Q_INVOKABLE bool request_close() { return stash_and_hide(); }
 
     int count(const QString &call) const { return int(calls.count(call)); }
 
@@ -435,6 +437,27 @@ private Q_SLOTS:
         QVERIFY(!m_window->session_bar->isVisible());
         QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
         reopened_on_scripture();
+    }
+
+    // The stand-in declares what the main window reaches by name; the real editor must answer
+    // every one of those calls with the same signature, or the call fails silently at run time.
+    void the_real_editor_answers_every_call()
+    {
+        const QMetaObject &fake = FakeEditor::staticMetaObject;
+        const QMetaObject &real = SermonEditorWindow::staticMetaObject;
+        for (int i = fake.methodOffset(); i < fake.methodCount(); ++i) {
+            const QMetaMethod method = fake.method(i);
+            const int found = real.indexOfMethod(method.methodSignature().constData());
+            QVERIFY2(found >= 0, method.methodSignature().constData());
+            QCOMPARE(real.method(found).returnMetaType(), method.returnMetaType());
+        }
+        for (int i = fake.propertyOffset(); i < fake.propertyCount(); ++i) {
+            const QMetaProperty property = fake.property(i);
+            const int found = real.indexOfProperty(property.name());
+            QVERIFY2(found >= 0, property.name());
+            QCOMPARE(real.property(found).metaType(), property.metaType());
+            QCOMPARE(real.property(found).isWritable(), property.isWritable());
+        }
     }
 
     // The editor is reached by name: every call below must find its operation, and the editor

@@ -256,6 +256,35 @@ private Q_SLOTS:
         QCOMPARE(editor()->style_save_timer()->interval(), 400);
     }
 
+    // An element removed by the key takes its entrance steps with it; the rest play on in the
+    // same order, renumbered, and undo brings element and step back together.
+    void deleted_element_takes_its_steps()
+    {
+        const Element a = box_at(100, 100), b = box_at(500, 100), c = box_at(900, 100);
+        load_boxes({{a, b, c}});
+        slide().animations = {new_anim_step(a.id, QStringLiteral("fade"), 0),
+                              new_anim_step(b.id, QStringLiteral("zoom"), 1),
+                              new_anim_step(c.id, QStringLiteral("fly-up"), 2, QStringLiteral("with_previous"))};
+        editor()->show_slide(0);
+        const QByteArray before = settled();
+        canvas()->select_ids({b.id});
+        canvas()->setFocus();
+        QTest::keyClick(canvas(), Qt::Key_Delete);
+        QCOMPARE(slide().elements.size(), 2);
+        QCOMPARE(slide().animations.size(), 2);
+        QCOMPARE(slide().animations[0].element_id, a.id);
+        QCOMPARE(slide().animations[1].element_id, c.id);
+        QCOMPARE(slide().animations[1].order, 1);
+        QCOMPARE(slide().animations[1].trigger, QStringLiteral("with_previous"));
+        QCOMPARE(editor()->anim_panel()->step_list()->count(), 2);
+        // What is left saves and reads back as it is.
+        const QByteArray after = settled();
+        QCOMPARE(document_to_json(document_from_json(after)), after);
+        editor()->undo();
+        QCOMPARE(settled(), before);
+        QCOMPARE(editor()->anim_panel()->step_list()->count(), 3);
+    }
+
     void clipboard_cascades_and_refuses_nothing()
     {
         load_boxes({{box_at(100, 100)}, {}});
@@ -505,6 +534,16 @@ private Q_SLOTS:
         QTest::keyClick(canvas(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(f->status(), QStringLiteral("已全选 2 页幻灯片"));
         QVERIFY(editor()->slide_list()->list_view()->hasFocus());
+        // Del in the focused slide list deletes slides, never the canvas's selected elements.
+        canvas()->select_all();
+        editor()->slide_list()->list_view()->setFocus();
+        QTest::keyClick(editor()->slide_list()->list_view(), Qt::Key_Delete);
+        QCOMPARE(dialogs().boxes(u"information").last(), QStringLiteral("提示|至少保留一页幻灯片。"));
+        editor()->slide_list()->list_view()->clearSelection();
+        editor()->slide_list()->list_view()->item(1)->setSelected(true);
+        QTest::keyClick(editor()->slide_list()->list_view(), Qt::Key_Delete);
+        QCOMPARE(editor()->doc.slides.size(), 1);
+        QCOMPARE(slide().elements.size(), 3);
     }
 
     // While presenting without the editing canvas every change is refused with the hint and the
@@ -538,6 +577,25 @@ private Q_SLOTS:
         QCOMPARE(f->status(), QString());
         QCOMPARE(settled(), before);
         QVERIFY(dialogs().shown.isEmpty());
+    }
+
+    // Presenting needs the main window and a projection; without them nothing changes but a box.
+    void presenting_refused()
+    {
+        f->editor->start_presentation();
+        QCOMPARE(dialogs().boxes(u"information").last(), QStringLiteral("放映|无法打开扩展显示，请检查屏幕设置。"));
+        QVERIFY(!editor()->is_presenting());
+        QVERIFY(editor()->play_btn()->isEnabled());
+        QVERIFY(!editor()->stop_btn()->isEnabled());
+        QVERIFY(!editor()->edit_btn()->isEnabled());
+        QVERIFY(editor()->canvas()->isVisible());
+        editor()->set_host(nullptr);
+        editor()->start_presentation();
+        QCOMPARE(dialogs().boxes(u"warning").last(), QStringLiteral("放映|无法连接到主窗口。"));
+        QVERIFY(!editor()->is_presenting());
+        // Stepping without a presentation is nothing.
+        editor()->_present_next();
+        QCOMPARE(editor()->slide_index(), 0);
     }
 
     // The editor with a slide of text, a picture and a shape, one element selected with handles.
@@ -583,6 +641,11 @@ private Q_SLOTS:
         footer.w = 1200;
         footer.style.font_size = 40;
         s.elements = {band, title, body, picture, footer};
+        s.animations = {new_anim_step(title.id, QStringLiteral("fade"), 0),
+                        new_anim_step(body.id, QStringLiteral("fly-up"), 1, QStringLiteral("after_previous")),
+                        new_anim_step(picture.id, QStringLiteral("zoom"), 2)};
+        s.transition.kind = QStringLiteral("fade");
+        s.transition.duration_ms = 600;
         editor()->doc.slides = {s, new_slide(QStringLiteral("#2B2D42")), new_slide(QStringLiteral("#3D405B"))};
         editor()->slide_list()->set_document(&editor()->doc, 0);
         editor()->show_slide(0);
@@ -593,6 +656,16 @@ private Q_SLOTS:
         QCOMPARE(missing_glyphs(QFont(QStringLiteral("微软雅黑")), QStringLiteral("约翰福音神爱世人主日崇拜")), 0);
         QTest::qWait(50);
         save_snapshot(f->window.get(), QStringLiteral("sermon_editor_selected_%1").arg(theme));
+
+        // Each tab of the side rail with the body text selected.
+        canvas()->select_ids({body.id});
+        const QStringList tabs = {QStringLiteral("background"), QStringLiteral("properties"), QStringLiteral("animations"),
+                                  QStringLiteral("transition")};
+        for (int tab = 0; tab < tabs.size(); ++tab) {
+            editor()->side_tabs()->setCurrentIndex(tab);
+            QTest::qWait(20);
+            save_snapshot(f->window.get(), QStringLiteral("sermon_editor_tab_%1_%2").arg(tabs[tab], theme));
+        }
     }
 };
 

@@ -135,9 +135,10 @@ private Q_SLOTS:
                 order << button->text();
         }
         QCOMPARE(order.join(u' '), QStringLiteral("title | 画布 aspect | 插入 文本 图片 形状 格式刷 | 保存 | 放映 开始放映 编辑 结束放映 | 返回经文"));
-        // At least the 78 pixels asked for; the sermon stylesheet may ask for more, and the
-        // aspect must stay readable beside the arrow.
-        QVERIFY(e->aspect_box()->width() >= 78);
+        // The 78 pixels asked for, whatever minimum a stylesheet sets for tool bar boxes, as
+        // high as the buttons beside it, and the aspect still readable beside the arrow.
+        QCOMPARE(e->aspect_box()->width(), 78);
+        QCOMPARE(e->aspect_box()->height(), e->save_btn()->height());
         QVERIFY(e->aspect_box()->lineEdit()->width() >= e->aspect_box()->lineEdit()->fontMetrics().horizontalAdvance(u"16:9"_s));
         QCOMPARE(e->aspect_box()->lineEdit()->text(), QStringLiteral("16:9"));
         QCOMPARE(e->aspect_box()->count(), 2);

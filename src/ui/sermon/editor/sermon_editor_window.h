@@ -8,11 +8,12 @@
 // history and the element clipboard. It is hidden and shown, never closed: hiding keeps the
 // document, its changes, its undo history and any presentation.
 //
-// The operations are spread by concern: layout and display (sermon_editor_window.cpp), documents
-// (…_documents.cpp), templates and PowerPoint (…_files.cpp), undo and the clipboard
-// (…_history.cpp), slides and backgrounds (…_slides.cpp), inserting and the format painter
-// (…_insert.cpp), the canvas's and panels' notices and the keys (…_notices.cpp), presenting
-// (…_presenting.cpp). The main window reaches the editor through the invokable operations below.
+// The operations are spread by concern: construction and the theme (sermon_editor_window.cpp),
+// what is shown of the document (…_view.cpp), documents (…_documents.cpp), templates and
+// PowerPoint (…_files.cpp), undo and the clipboard (…_history.cpp), slides and backgrounds
+// (…_slides.cpp), inserting and the format painter (…_insert.cpp), the canvas's and panels'
+// notices and the keys (…_notices.cpp), presenting (…_presenting.cpp). The main window reaches
+// the editor through the invokable operations below.
 
 #include "core/sermon/sermon_records.h"
 #include "core/sermon/sermon_store.h"
@@ -73,6 +74,7 @@ public:
     static constexpr int PROPERTY_BURST_MS = 700;
     static constexpr int WHEEL_GUARD_MS = 180;
     static constexpr int SIDE_RAIL_WIDTH = 340;
+    static constexpr int ASPECT_BOX_WIDTH = 78;
     static inline const QString LOCK_HINT = QStringLiteral("放映中请先点「编辑」再操作");
     static inline const QString PICTURE_FILTER = QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.webp *.gif)");
 
@@ -312,7 +314,8 @@ private:
     void _leave_preview();
     bool _canvas_wanted() const;
     bool _live_deferred() const;
-    void _push_live_update();
+    // True when the edit went out (and the preview shows it).
+    bool _push_live_update();
     void _confirm_live_output();
     void _sync_live_preview();
     void _refresh_audience_preview(std::optional<int> index = std::nullopt, std::optional<int> cursor = std::nullopt);
@@ -338,6 +341,9 @@ private:
     bool m_panel_writing = false;
     // The canvas settles a slide just shown; its notice is no change of the document.
     bool m_settling = false;
+    // Inside a command that finishes its change itself (marks, thumbnail, live output): the
+    // canvas's notice of the change it makes must not do that work a second time.
+    int m_command_depth = 0;
     ElementClipboard m_clipboard;
     // Property edits within PROPERTY_BURST_MS of a recorded one share its snapshot.
     QTimer m_burst_timer;

@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 
 namespace veridane {
@@ -60,6 +61,7 @@ void SermonEditorWindow::_on_insert_toggled(const QString &kind, bool checked)
 
 void SermonEditorWindow::_on_rect_drawn(const QString &kind, double x, double y, double w, double h)
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     _uncheck_insert_buttons();
     if (!_edit_allowed())
         return;
@@ -124,6 +126,7 @@ std::optional<QString> SermonEditorWindow::_import_picture(const QString &title)
 
 void SermonEditorWindow::add_picture()
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     const std::optional<QString> picture = _import_picture(QStringLiteral("选择图片"));
@@ -202,6 +205,7 @@ void SermonEditorWindow::end_format_painter(const QString &message)
 
 void SermonEditorWindow::_on_format_paint_target(Element *element, bool cancel)
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (cancel) {
         end_format_painter();
         return;

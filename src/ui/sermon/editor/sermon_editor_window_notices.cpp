@@ -67,14 +67,15 @@ void SermonEditorWindow::_on_slide_modified()
     if (m_syncing_from_controller || m_settling)
         return;
     _set_modified(true);
-    // A panel about to write (its snapshot commits the canvas) must not be changed under it.
-    if (!m_panel_writing) {
-        _prune_orphan_steps();
-        const QList<Element *> selected = m_canvas->selected_elements();
-        m_property_panel->set_selection(selected);
-        m_anim_panel->set_selected_element(selected.size() == 1 ? selected.first() : nullptr);
-    }
     _schedule_current_thumbnail();
+    // A panel about to write (its snapshot commits the canvas) must not be changed under it, and
+    // a command that changed the slide through the canvas finishes the rest itself, once.
+    if (m_panel_writing || m_command_depth > 0)
+        return;
+    _prune_orphan_steps();
+    const QList<Element *> selected = m_canvas->selected_elements();
+    m_property_panel->set_selection(selected);
+    m_anim_panel->set_selected_element(selected.size() == 1 ? selected.first() : nullptr);
     _push_live_update();
 }
 
@@ -157,6 +158,7 @@ void SermonEditorWindow::_record_snapshot_for_panel()
 
 void SermonEditorWindow::_on_element_changed(const QList<Element *> &changed)
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     QList<Element *> elements;
@@ -180,6 +182,7 @@ void SermonEditorWindow::_on_element_changed(const QList<Element *> &changed)
 
 void SermonEditorWindow::_on_layer_reorder(const QString &action)
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     if (m_canvas->selected_elements().isEmpty()) {
@@ -195,6 +198,7 @@ void SermonEditorWindow::_on_layer_reorder(const QString &action)
 
 void SermonEditorWindow::_on_align_requested(const QString &mode)
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     if (m_canvas->selected_elements().isEmpty()) {
@@ -210,6 +214,7 @@ void SermonEditorWindow::_on_align_requested(const QString &mode)
 
 void SermonEditorWindow::_on_distribute_requested(const QString &axis)
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     if (m_canvas->selected_elements().size() < 3) {

@@ -400,14 +400,18 @@ bool SermonEditorWindow::_live_deferred() const
     return m_live_held || m_canvas->is_drawing() || _focus_is_text_field();
 }
 
-void SermonEditorWindow::_push_live_update()
+bool SermonEditorWindow::_push_live_update()
 {
     SermonEditorHost *h = host();
     if (!m_presenting || m_syncing_from_controller || _live_deferred() || !h || doc.slides.isEmpty())
-        return;
+        return false;
     _commit_geometry();
     h->sermon_presentation_hot_update(unshared_copy(doc), m_slide_index, work_folder());
+    // With the sermon on air the main window has mirrored the refreshed slide already.
+    if (h->projection_channel() == SERMON)
+        return true;
     _refresh_audience_preview();
+    return true;
 }
 
 void SermonEditorWindow::_confirm_live_output()
@@ -422,8 +426,8 @@ void SermonEditorWindow::_sync_live_preview()
 {
     m_live_held = false;
     _schedule_current_thumbnail();
-    _push_live_update();
-    _refresh_audience_preview();
+    if (!_push_live_update())
+        _refresh_audience_preview();
 }
 
 void SermonEditorWindow::_refresh_audience_preview(std::optional<int> index, std::optional<int> cursor)

@@ -8,6 +8,7 @@
 #include "ui/sermon/editor/slide_canvas.h"
 #include "ui/sermon/editor/slide_list_widget.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 
 namespace veridane {
@@ -127,6 +128,7 @@ void SermonEditorWindow::reorder_slides(const QStringList &slide_ids)
 
 void SermonEditorWindow::pick_background_image()
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     const std::optional<QString> picture = _import_picture(QStringLiteral("背景图片"));
@@ -147,6 +149,7 @@ void SermonEditorWindow::pick_background_image()
 
 void SermonEditorWindow::clear_background_image()
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     Slide *slide = current_slide();
@@ -166,6 +169,7 @@ void SermonEditorWindow::clear_background_image()
 
 void SermonEditorWindow::apply_background_to_all()
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     if (!_edit_allowed())
         return;
     const Slide *slide = current_slide();
@@ -184,6 +188,7 @@ void SermonEditorWindow::apply_background_to_all()
 
 void SermonEditorWindow::_on_background_changed()
 {
+    const QScopedValueRollback command(m_command_depth, m_command_depth + 1);
     Slide *slide = current_slide();
     if (!_edit_allowed()) {
         m_background_panel->set_slide(slide);
