@@ -35,30 +35,6 @@ double resident_mb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-double thread_cpu_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The wall-clock median of bench::measure, and beside it the median of this thread's CPU time,
-// which a machine busy with other work does not inflate.
-void measure(const char *name, int runs, const std::function<void()> &step, const std::function<void()> &setup,
-             double budget_ms)
-{
-    std::vector<double> cpu;
-    bench::measure(name, runs, [&] {
-        const double before = thread_cpu_ms();
-        step();
-        cpu.push_back(thread_cpu_ms() - before);
-    }, setup, budget_ms);
-    std::sort(cpu.begin(), cpu.end());
-    const double median = cpu[cpu.size() / 2];
-    std::printf("  %-46s thread CPU median %9.4f ms%s\n", "", median,
-                median <= budget_ms ? "  within budget" : "  OVER BUDGET");
-}
-
 Slide busy_slide(const QString &id, const QString &folder, int variant)
 {
     const QString first = write_picture(folder, QStringLiteral("photo_a_%1.png").arg(variant % 3), {3840, 2160},
@@ -113,11 +89,11 @@ int main(int argc, char **argv)
     std::printf("%-48s %9.4f ms  (pictures decoded and scaled too)\n", "render off-screen, first ever", double(first.nsecsElapsed()) / 1e6);
 
     int n = 2;
-    measure("render off-screen, cold (not in render cache)", 40,
+    bench::measure_with_cpu("render off-screen, cold (not in render cache)", 40,
                    [&] { stage.render_slide_pixmap(doc, slides[n++ % 20], true); },
                    [&] { stage.clear_stage(); }, 12.0);
     stage.render_slide_pixmap(doc, slides[3], true);
-    measure("render off-screen, from the render cache", 200,
+    bench::measure_with_cpu("render off-screen, from the render cache", 200,
                    [&] { stage.render_slide_pixmap(doc, slides[3], true); }, {}, 1.0);
 
     // The key press of a page change, as the projection's host does it: the controller's step,
@@ -138,7 +114,7 @@ int main(int argc, char **argv)
     controller.start(doc, 0);
     int turns = 0;
     QObject::connect(&controller, &PresentationController::slide_changed, &stage, [&turns] { ++turns; });
-    measure("page-change key press, up to the first frame", 40,
+    bench::measure_with_cpu("page-change key press, up to the first frame", 40,
                    [&] { controller.go_to(1); },
                    [&] {
                        stage.abort_playback();
@@ -155,7 +131,7 @@ int main(int argc, char **argv)
     transition->pause();
     int frame = 0;
     // A push frame moves a whole screenful: the whole viewport is repainted.
-    measure("one transition frame (push, 1920x1080)", 100, [&] {
+    bench::measure_with_cpu("one transition frame (push, 1920x1080)", 100, [&] {
         transition->setCurrentTime((frame++ * 7) % 600);
         stage.viewport()->repaint();
     }, {}, 4.0);
@@ -167,7 +143,7 @@ int main(int argc, char **argv)
     for (QVariantAnimation *animation : running)
         animation->pause();
     frame = 0;
-    measure("one entrance frame (fly-up text + zoom)", 100, [&] {
+    bench::measure_with_cpu("one entrance frame (fly-up text + zoom)", 100, [&] {
         const int t = (frame++ * 5) % 500;
         for (QVariantAnimation *animation : running)
             animation->setCurrentTime(t);

@@ -320,6 +320,7 @@ private:
     void _sync_live_preview();
     void _refresh_audience_preview(std::optional<int> index = std::nullopt, std::optional<int> cursor = std::nullopt);
     void _set_data_controls_enabled(bool on);
+    void _present_step(bool forward);
     PresentationController *_controller() const;
     void _show_overlay();
 

@@ -277,20 +277,15 @@ void SermonEditorWindow::_set_present_shortcuts_enabled(bool on)
 
 void SermonEditorWindow::_present_next()
 {
-    SermonEditorHost *h = host();
-    if (!m_presenting || _focus_is_text_field() || !h)
-        return;
-    if (h->projection_channel() != SERMON) {
-        h->show_sermon_channel();
-        if (h->projection_channel() != SERMON)
-            return;
-    }
-    if (PresentationController *controller = _controller())
-        controller->advance();
-    sync_from_controller();
+    _present_step(true);
 }
 
 void SermonEditorWindow::_present_prev()
+{
+    _present_step(false);
+}
+
+void SermonEditorWindow::_present_step(bool forward)
 {
     SermonEditorHost *h = host();
     if (!m_presenting || _focus_is_text_field() || !h)
@@ -300,8 +295,12 @@ void SermonEditorWindow::_present_prev()
         if (h->projection_channel() != SERMON)
             return;
     }
-    if (PresentationController *controller = _controller())
-        controller->prev();
+    if (PresentationController *controller = _controller()) {
+        if (forward)
+            controller->advance();
+        else
+            controller->prev();
+    }
     sync_from_controller();
 }
 
