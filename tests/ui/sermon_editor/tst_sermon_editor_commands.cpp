@@ -666,6 +666,15 @@ private Q_SLOTS:
             QTest::qWait(20);
             save_snapshot(f->window.get(), QStringLiteral("sermon_editor_tab_%1_%2").arg(tabs[tab], theme));
         }
+
+        // A rubber band drawn from an empty corner around the body text and the picture.
+        canvas()->select_ids({});
+        QTest::mousePress(f->viewport(), Qt::LeftButton, {}, f->at(QPointF(1860, 270)));
+        QTest::mouseMove(f->viewport(), f->at(QPointF(1000, 500)));
+        QTest::mouseMove(f->viewport(), f->at(QPointF(100, 640)));
+        QCOMPARE(canvas()->selected_ids(), (QStringList{body.id, picture.id}));
+        save_snapshot(f->window.get(), QStringLiteral("sermon_editor_rubber_band_%1").arg(theme));
+        QTest::mouseRelease(f->viewport(), Qt::LeftButton, {}, f->at(QPointF(100, 640)));
     }
 };
 

@@ -520,6 +520,63 @@ private Q_SLOTS:
         QCOMPARE(entries_of(f->sermons_root()), folders_before);
     }
 
+    // The template library cannot be written (a file stands where its folder should be): the
+    // box, and the open document as it was.
+    void template_save_failure()
+    {
+        QDir(f->templates_root()).removeRecursively();
+        QVERIFY(write_file(f->templates_root(), "not a folder"));
+        dialogs().texts.enqueue(QStringLiteral("存不下的模板"));
+        const QByteArray before = f->json();
+        const bool modified = editor()->is_modified();
+        editor()->save_as_template();
+        const QStringList warnings = dialogs().boxes(u"warning");
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(QStringLiteral("保存模板失败|")), qPrintable(warnings.first()));
+        QVERIFY(warnings.first().size() > QStringLiteral("保存模板失败|").size());
+        QCOMPARE(f->json(), before);
+        QCOMPARE(editor()->is_modified(), modified);
+    }
+
+    // While a presentation runs, commands that would replace the document are refused with a box
+    // before anything is asked; exporting is allowed.
+    void replacing_refused_while_presenting_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("new") << "new" << "新建讲篇|放映中请先结束放映，再建新讲篇。";
+        QTest::newRow("open") << "open" << "打开讲篇|放映中请先结束放映，再打开其他讲篇。";
+        QTest::newRow("template") << "template" << "新建讲篇|放映中请先结束放映，再建新讲篇。";
+        QTest::newRow("import") << "import" << "导入 PPTX|放映中请先结束放映，再导入。";
+    }
+    void replacing_refused_while_presenting()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        dialogs().texts.enqueue(QStringLiteral("放映中的讲章"));
+        editor()->rename_document();
+        const QByteArray before = f->json();
+        editor()->setProperty("_presenting", true);
+        if (command == u"new")
+            editor()->new_document();
+        else if (command == u"open")
+            editor()->open_document();
+        else if (command == u"template")
+            editor()->new_from_template();
+        else
+            editor()->import_pptx();
+        QCOMPARE(dialogs().boxes(u"information"), QStringList{box});
+        QCOMPARE(dialogs().shown.size(), 2); // the rename prompt and the box
+        QCOMPARE(f->json(), before);
+        QVERIFY(editor()->is_modified());
+
+        dialogs().save_files.enqueue(f->path(QStringLiteral("放映中.pptx")));
+        editor()->export_pptx();
+        QVERIFY(QFileInfo::exists(f->path(QStringLiteral("放映中.pptx"))));
+        QVERIFY(editor()->is_modified());
+        editor()->setProperty("_presenting", false);
+    }
+
     // --- PowerPoint -------------------------------------------------------------------------------
 
     void import_fixture_with_report()
