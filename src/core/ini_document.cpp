@@ -2,51 +2,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ini_document.h"
 
+#include <QStringDecoder>
+
 namespace veridane {
 
-IniDocument IniDocument::parse(const QByteArray &utf8)
+QString IniDocument::decode(const QByteArray &bytes)
+{
+    if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes)) {
+        // The decoder drops the byte-order mark itself.
+        QStringDecoder decoder(*bom);
+        return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Valid UTF-8 almost never happens by chance in GBK text, and the other way round, so a file
+    // that fails as UTF-8 was saved in the Chinese legacy encoding.
+    QStringDecoder gb18030("GB18030", QStringConverter::Flag::Stateless);
+    if (gb18030.isValid()) {
+        QString legacy = gb18030.decode(bytes);
+        if (!gb18030.hasError())
+            return legacy;
+    }
+    return text;
+}
+
+IniDocument IniDocument::parse(const QByteArray &bytes)
 {
     IniDocument document;
-    QString text = QString::fromUtf8(utf8);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-
-    // Old Mac line ends too, so such a file is not read as one long line.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const QString text = decode(bytes);
+    const QStringView all(text);
 
     Section *current = nullptr;
-    const QStringList lines = text.split(u'\n');
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
+    qsizetype start = 0;
+    const qsizetype size = all.size();
+    // Line by line over views: neither a copy per line nor a list of every line, so a huge file
+    // of blank lines costs nothing beyond its text.
+    while (start <= size) {
+        qsizetype end = start;
+        while (end < size && all[end] != u'\n' && all[end] != u'\r')
+            ++end;
+        const QStringView line = all.sliced(start, end - start).trimmed();
+        // CRLF is one line end; a lone CR (old Mac files) is one too.
+        start = end + ((end + 1 < size && all[end] == u'\r' && all[end + 1] == u'\n') ? 2 : 1);
+
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[')) {
-            if (line.size() > 2 && line.endsWith(u']')) {
-                const QString name = line.mid(1, line.size() - 2);
-                document.add_section(name);
-                current = document.find_section(name);
-            } else {
+            if (line.size() > 2 && line.endsWith(u']'))
+                current = &document.section_for_writing(line.sliced(1, line.size() - 2).toString());
+            else
                 current = nullptr; // keys under a broken header belong to no known section
-            }
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0 || !current)
             continue;
-        const QString key = line.left(equals).trimmed().toLower();
+        const QString key = line.first(equals).trimmed().toString().toLower();
         if (key.isEmpty())
             continue;
-        const QString value = line.mid(equals + 1).trimmed();
-        bool replaced = false;
-        for (Entry &entry : current->entries) {
-            if (entry.key == key) {
-                entry.value = value;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            current->entries.append({key, value});
+        current->set(key, line.sliced(equals + 1).trimmed().toString());
     }
     return document;
 }
@@ -69,6 +85,7 @@ QByteArray IniDocument::to_utf8() const
 QStringList IniDocument::section_names() const
 {
     QStringList names;
+    names.reserve(m_sections.size());
     for (const Section &section : m_sections)
         names.append(section.name);
     return names;
@@ -76,19 +93,25 @@ QStringList IniDocument::section_names() const
 
 bool IniDocument::has_section(const QString &section) const
 {
-    return find_section(section) != nullptr;
+    return m_section_index.contains(section);
 }
 
 void IniDocument::add_section(const QString &section)
 {
-    if (!has_section(section))
-        m_sections.append({section, {}});
+    section_for_writing(section);
+}
+
+void IniDocument::clear()
+{
+    m_sections.clear();
+    m_section_index.clear();
 }
 
 QStringList IniDocument::keys(const QString &section) const
 {
     QStringList result;
     if (const Section *found = find_section(section)) {
+        result.reserve(found->entries.size());
         for (const Entry &entry : found->entries)
             result.append(entry.key);
     }
@@ -97,7 +120,8 @@ QStringList IniDocument::keys(const QString &section) const
 
 bool IniDocument::contains(const QString &section, const QString &key) const
 {
-    return value(section, key).has_value();
+    const Section *found = find_section(section);
+    return found && found->find(key.toLower());
 }
 
 std::optional<QString> IniDocument::value(const QString &section, const QString &key) const
@@ -105,44 +129,49 @@ std::optional<QString> IniDocument::value(const QString &section, const QString 
     const Section *found = find_section(section);
     if (!found)
         return std::nullopt;
-    const QString wanted = key.toLower();
-    for (const Entry &entry : found->entries) {
-        if (entry.key == wanted)
-            return entry.value;
-    }
+    if (const Entry *entry = found->find(key.toLower()))
+        return entry->value;
     return std::nullopt;
 }
 
 void IniDocument::set_value(const QString &section, const QString &key, const QString &value)
 {
-    add_section(section);
-    Section *found = find_section(section);
-    const QString stored_key = key.toLower();
-    for (Entry &entry : found->entries) {
-        if (entry.key == stored_key) {
-            entry.value = value;
-            return;
-        }
-    }
-    found->entries.append({stored_key, value});
+    section_for_writing(section).set(key.toLower(), value);
 }
 
-IniDocument::Section *IniDocument::find_section(const QString &section)
+void IniDocument::Section::set(const QString &lower_key, const QString &value)
 {
-    for (Section &candidate : m_sections) {
-        if (candidate.name == section)
-            return &candidate;
+    // One lookup whether the key is new or not.
+    const qsizetype before = index.size();
+    qsizetype &position = index[lower_key];
+    if (index.size() == before) {
+        entries[position].value = value;
+        return;
     }
-    return nullptr;
+    position = entries.size();
+    entries.append({lower_key, value});
+}
+
+const IniDocument::Entry *IniDocument::Section::find(const QString &lower_key) const
+{
+    const auto it = index.constFind(lower_key);
+    return it == index.cend() ? nullptr : &entries[*it];
+}
+
+IniDocument::Section &IniDocument::section_for_writing(const QString &section)
+{
+    const auto it = m_section_index.constFind(section);
+    if (it != m_section_index.cend())
+        return m_sections[*it];
+    m_section_index.insert(section, m_sections.size());
+    m_sections.append({section, {}, {}});
+    return m_sections.last();
 }
 
 const IniDocument::Section *IniDocument::find_section(const QString &section) const
 {
-    for (const Section &candidate : m_sections) {
-        if (candidate.name == section)
-            return &candidate;
-    }
-    return nullptr;
+    const auto it = m_section_index.constFind(section);
+    return it == m_section_index.cend() ? nullptr : &m_sections[*it];
 }
 
 } // namespace veridane

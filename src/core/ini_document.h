@@ -5,9 +5,13 @@
 // The one place that knows config.ini's form: "[Section]" lines, "key = value" lines and a blank
 // line after each section. Sections and keys keep their order; keys are lower case; values are
 // stored verbatim ("%" and backslashes mean nothing). QSettings escapes and reorders, so it is
-// not used for this file.
+// not used for this file. Sections and keys are indexed, so reading and lookups take time in
+// proportion to the file's size, not its square.
+
+#include "core/key_hash.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,12 +24,18 @@ class IniDocument
 {
 public:
     // Reads the file's text leniently, since a hand-edited file should not cost the operator
-    // his settings: a BOM and CRLF line ends are accepted; blank lines, "#" and ";" comments,
-    // lines without "=" and keys before the first section are skipped. Keys are lower-cased and
-    // values trimmed. A repeated key keeps its first position and takes the last value; a
-    // repeated section continues the first. Text that is not INI at all gives a document without
-    // sections. Invalid UTF-8 is replaced, never fatal.
-    static IniDocument parse(const QByteArray &utf8);
+    // his settings: the text is decoded as decode() says; CRLF and CR line ends are accepted;
+    // blank lines, "#" and ";" comments, lines without "=" and keys before the first section are
+    // skipped. Keys are lower-cased and values trimmed. A repeated key keeps its first position
+    // and takes the last value; a repeated section continues the first. Text that is not INI at
+    // all gives a document without sections.
+    static IniDocument parse(const QByteArray &bytes);
+
+    // The file's bytes as text: by their byte-order mark (UTF-8, UTF-16 or UTF-32, as Notepad
+    // saves "Unicode"); without one as UTF-8, or as GB18030 (which includes GBK) when the bytes
+    // are not valid UTF-8, as a hand edit in a Chinese editor leaves them. Never fails: what no
+    // encoding explains becomes replacement characters.
+    static QString decode(const QByteArray &bytes);
 
     // The document in the program's form, as UTF-8. Line breaks inside a value, which the form
     // cannot hold, are written as spaces.
@@ -35,7 +45,7 @@ public:
     bool has_section(const QString &section) const;
     // Appends an empty section unless it exists.
     void add_section(const QString &section);
-    void clear() { m_sections.clear(); }
+    void clear();
 
     // Keys of a section, lower case, in order; empty for a missing section.
     QStringList keys(const QString &section) const;
@@ -61,13 +71,23 @@ private:
     {
         QString name;
         QList<Entry> entries;
-        friend bool operator==(const Section &a, const Section &b) = default;
+        QHash<IndexKey, qsizetype> index; // lower-case key -> position in entries
+
+        // Sets the value of an existing key (lower case already) or appends it.
+        void set(const QString &lower_key, const QString &value);
+        const Entry *find(const QString &lower_key) const;
+        // The index follows from the entries.
+        friend bool operator==(const Section &a, const Section &b)
+        {
+            return a.name == b.name && a.entries == b.entries;
+        }
     };
 
-    Section *find_section(const QString &section);
+    Section &section_for_writing(const QString &section);
     const Section *find_section(const QString &section) const;
 
     QList<Section> m_sections;
+    QHash<QString, qsizetype> m_section_index; // name -> position in m_sections
 };
 
 } // namespace veridane

@@ -21,35 +21,98 @@ OrderedMap::OrderedMap(std::initializer_list<Entry> entries)
         insert(entry.first, entry.second);
 }
 
+OrderedMap OrderedMap::from_entries(QList<Entry> entries)
+{
+    OrderedMap map;
+    if (entries.size() < INDEX_FROM) {
+        for (Entry &entry : entries)
+            map.insert(entry.first, entry.second);
+        return map;
+    }
+    // One hash lookup per member and no growing of the index: large objects come from the parser.
+    map.m_index.reserve(entries.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const qsizetype before = map.m_index.size();
+        qsizetype &position = map.m_index[entries[i].first];
+        if (map.m_index.size() == before) {
+            entries[position].second = std::move(entries[i].second);
+            continue;
+        }
+        position = kept;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.resize(kept);
+    map.m_entries = std::move(entries);
+    return map;
+}
+
 void OrderedMap::insert(const QString &key, const QVariant &value)
 {
-    for (Entry &entry : m_entries) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
+    if (m_index.isEmpty()) {
+        for (Entry &entry : m_entries) {
+            if (entry.first == key) {
+                entry.second = value;
+                return;
+            }
         }
+        m_entries.append({key, value});
+        if (m_entries.size() >= INDEX_FROM)
+            rebuild_index();
+        return;
     }
+    const qsizetype before = m_index.size();
+    qsizetype &position = m_index[key];
+    if (m_index.size() == before) {
+        m_entries[position].second = value;
+        return;
+    }
+    position = m_entries.size();
     m_entries.append({key, value});
 }
 
 bool OrderedMap::remove(const QString &key)
 {
-    return m_entries.removeIf([&](const Entry &entry) { return entry.first == key; }) > 0;
+    const qsizetype position = find(key);
+    if (position < 0)
+        return false;
+    m_entries.removeAt(position);
+    rebuild_index();
+    return true;
 }
 
 bool OrderedMap::contains(const QString &key) const
 {
-    return std::any_of(m_entries.cbegin(), m_entries.cend(),
-                       [&](const Entry &entry) { return entry.first == key; });
+    return find(key) >= 0;
 }
 
 QVariant OrderedMap::value(const QString &key, const QVariant &fallback) const
 {
-    for (const Entry &entry : m_entries) {
-        if (entry.first == key)
-            return entry.second;
+    const qsizetype position = find(key);
+    return position >= 0 ? m_entries.at(position).second : fallback;
+}
+
+qsizetype OrderedMap::find(const QString &key) const
+{
+    if (!m_index.isEmpty())
+        return m_index.value(key, -1);
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).first == key)
+            return i;
     }
-    return fallback;
+    return -1;
+}
+
+void OrderedMap::rebuild_index()
+{
+    m_index.clear();
+    if (m_entries.size() < INDEX_FROM)
+        return;
+    m_index.reserve(m_entries.size());
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        m_index.insert(m_entries.at(i).first, i);
 }
 
 QStringList OrderedMap::keys() const
@@ -445,11 +508,11 @@ private:
     bool parse_object(QVariant &out, int depth)
     {
         ++m_pos; // '{'
-        OrderedMap map;
+        QList<OrderedMap::Entry> entries;
         skip_whitespace();
         if (peek() == u'}') {
             ++m_pos;
-            out = QVariant::fromValue(map);
+            out = QVariant::fromValue(OrderedMap());
             return true;
         }
         for (;;) {
@@ -467,7 +530,7 @@ private:
             QVariant value;
             if (!parse_value(value, depth + 1))
                 return false;
-            map.insert(key, value);
+            entries.emplaceBack(std::move(key), std::move(value));
             skip_whitespace();
             if (peek() == u',') {
                 ++m_pos;
@@ -475,7 +538,7 @@ private:
             }
             if (peek() == u'}') {
                 ++m_pos;
-                out = QVariant::fromValue(map);
+                out = QVariant::fromValue(OrderedMap::from_entries(std::move(entries)));
                 return true;
             }
             return false;
@@ -515,7 +578,21 @@ private:
     bool parse_string(QString &out)
     {
         ++m_pos; // opening quote
-        out.clear();
+        // Most strings hold no escape: taken in one piece.
+        qsizetype end = m_pos;
+        while (end < m_text.size()) {
+            const char16_t c = m_text.at(end).unicode();
+            if (c == u'"') {
+                out = m_text.sliced(m_pos, end - m_pos).toString();
+                m_pos = end + 1;
+                return true;
+            }
+            if (c == u'\\' || c < 0x20)
+                break;
+            ++end;
+        }
+        out = m_text.sliced(m_pos, end - m_pos).toString();
+        m_pos = end;
         while (!at_end()) {
             const char16_t c = m_text.at(m_pos++).unicode();
             if (c == u'"')
@@ -609,9 +686,20 @@ private:
             while (is_digit(peek()))
                 ++m_pos;
         }
-        const QByteArray latin = m_text.mid(start, m_pos - start).toLatin1();
-        const char *begin = latin.constData();
-        const char *end = begin + latin.size();
+        // The digits as Latin-1 for from_chars; a number longer than any double needs is copied.
+        const QStringView digits = m_text.sliced(start, m_pos - start);
+        char buffer[64];
+        QByteArray long_number;
+        const char *begin = buffer;
+        const char *end = buffer + digits.size();
+        if (digits.size() <= qsizetype(sizeof buffer)) {
+            for (qsizetype i = 0; i < digits.size(); ++i)
+                buffer[i] = char(digits[i].unicode());
+        } else {
+            long_number = digits.toLatin1();
+            begin = long_number.constData();
+            end = begin + long_number.size();
+        }
         if (integral) {
             qint64 number = 0;
             const auto result = std::from_chars(begin, end, number);

@@ -8,7 +8,10 @@
 // QVariantList / QStringList, QString, bool, integers, double, and null (an invalid QVariant or
 // std::nullptr_t).
 
+#include "core/key_hash.h"
+
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -28,6 +31,8 @@ public:
 
     OrderedMap() = default;
     OrderedMap(std::initializer_list<Entry> entries);
+    // The members in the given order; a repeated key keeps its first position and its last value.
+    static OrderedMap from_entries(QList<Entry> entries);
 
     // Replaces the value of an existing key in place; a new key is appended.
     void insert(const QString &key, const QVariant &value);
@@ -49,7 +54,15 @@ public:
     friend bool operator!=(const OrderedMap &a, const OrderedMap &b) { return !(a == b); }
 
 private:
+    // Small objects (the usual case) are searched in order; from this size on a hash of the keys
+    // keeps reading and lookups linear in the number of members rather than quadratic.
+    static constexpr qsizetype INDEX_FROM = 16;
+
+    qsizetype find(const QString &key) const;
+    void rebuild_index();
+
     QList<Entry> m_entries;
+    QHash<IndexKey, qsizetype> m_index; // key -> position in m_entries; empty below INDEX_FROM
 };
 
 enum class JsonStyle {

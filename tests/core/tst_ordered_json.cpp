@@ -245,6 +245,61 @@ private Q_SLOTS:
         QVERIFY(!value.isValid());
     }
 
+    // Large objects are looked up through an index: it must agree with the member order through
+    // every kind of change, on either side of the size where it starts.
+    void members_stay_ordered_and_found_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("small, searched in order") << 5;
+        QTest::newRow("at the index threshold") << 16;
+        QTest::newRow("large, indexed") << 2000;
+    }
+
+    void members_stay_ordered_and_found()
+    {
+        QFETCH(int, count);
+        OrderedMap map;
+        for (int i = count - 1; i >= 0; --i)
+            map.insert(u"k" + QString::number(i), i);
+        map.insert(QStringLiteral("k0"), QStringLiteral("replaced")); // keeps its place at the end
+        QCOMPARE(map.size(), count);
+        QCOMPARE(map.keys().first(), u"k" + QString::number(count - 1));
+        QCOMPARE(map.keys().last(), QStringLiteral("k0"));
+        QCOMPARE(map.value(QStringLiteral("k0")).toString(), QStringLiteral("replaced"));
+
+        QVERIFY(map.remove(u"k" + QString::number(count - 1)));
+        QVERIFY(!map.remove(QStringLiteral("absent")));
+        QCOMPARE(map.size(), count - 1);
+        for (int i = 1; i < count - 1; ++i)
+            QCOMPARE(map.value(u"k" + QString::number(i)).toInt(), i);
+        QVERIFY(!map.contains(u"k" + QString::number(count - 1)));
+        map.insert(QStringLiteral("new"), 7);
+        QCOMPARE(map.keys().last(), QStringLiteral("new"));
+        QCOMPARE(map.value(QStringLiteral("new")).toInt(), 7);
+
+        // Equal members in equal order are equal maps, however they were built.
+        OrderedMap copy;
+        for (const auto &[key, value] : map)
+            copy.insert(key, value);
+        QCOMPARE(copy, map);
+    }
+
+    // A repeated key in a large object keeps its first position and its last value, as in a small one.
+    void parses_large_object_with_repeated_key()
+    {
+        QByteArray json = "{\"dup\": 1";
+        for (int i = 0; i < 1000; ++i)
+            json += ", \"k" + QByteArray::number(i) + "\": " + QByteArray::number(i);
+        json += ", \"dup\": 2}";
+        bool ok = false;
+        const OrderedMap map = parse_json(json, &ok).value<OrderedMap>();
+        QVERIFY(ok);
+        QCOMPARE(map.size(), 1001);
+        QCOMPARE(map.keys().first(), QStringLiteral("dup"));
+        QCOMPARE(map.value(QStringLiteral("dup")).toInt(), 2);
+        QCOMPARE(map.value(QStringLiteral("k999")).toInt(), 999);
+    }
+
     // Readers that know only QVariantMap (history entries, styles) must still see parsed objects.
     void parsed_objects_convert_to_plain_maps()
     {
