@@ -7,19 +7,12 @@
 
 #include <QDir>
 #include <QFile>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#endif
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace veridane {
 
@@ -71,15 +64,17 @@ bool is_permission_error(const std::error_code &error)
         || error == std::errc::read_only_file_system;
 }
 
-// std::filesystem::rename replaces an existing target in one step (rename(2) on POSIX,
-// MoveFileExW with MOVEFILE_REPLACE_EXISTING on Windows); QFile::rename refuses to.
-bool atomic_replace(const QString &source, const QString &target, QString *error_text)
+// The whole file under a temporary name of its own (never a fixed one another copy of the
+// program could be writing too), on disk, then renamed over the target in one step: a power cut
+// or a kill leaves the old file or the new one, never a short one.
+bool write_atomically(const QString &path, const QByteArray &bytes, QString *error_text)
 {
-    std::error_code error;
-    std::filesystem::rename(to_fs_path(source), to_fs_path(target), error);
-    if (error && error_text)
-        *error_text = QString::fromStdString(error.message());
-    return !error;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error_text = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -133,11 +128,17 @@ void AppConfig::load()
         m_document = default_document();
         return;
     }
-    m_document = IniDocument::parse(file.readAll());
+    const QByteArray bytes = file.readAll();
+    file.close();
+    m_document = IniDocument::parse(bytes);
 
-    // Without "Display" the file is not one of ours (or not INI at all, or unreadable): start
-    // over from defaults rather than guess at its meaning.
+    // Without "Display" the file is not one of ours (or not INI at all): start over from
+    // defaults rather than guess at its meaning, keeping what was there beside it.
     if (!m_document.has_section(DISPLAY)) {
+        qCWarning(lcConfig) << m_ini_path << "has no Display section; replaced by defaults, the old file kept as"
+                            << backup_path();
+        if (!bytes.isEmpty())
+            m_pending_backup = bytes;
         m_document = default_document();
         write_file();
         return;
@@ -163,33 +164,22 @@ void AppConfig::load()
     m_document.add_section(SERMON);
 }
 
+QString AppConfig::backup_path() const
+{
+    return m_ini_path + QStringLiteral(".bak");
+}
+
 bool AppConfig::write_file()
 {
-    const QString temp_path = m_ini_path + QStringLiteral(".tmp");
-    const QByteArray bytes = m_document.to_utf8();
     QString error_text;
-
-    QFile temp(temp_path);
-    bool ok = temp.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (ok) {
-        ok = temp.write(bytes) == bytes.size() && temp.flush();
-        // On disk before the rename, so a power cut during a service leaves the old or the new
-        // file, never an empty one.
-#ifdef Q_OS_UNIX
-        ok = ok && ::fsync(temp.handle()) == 0;
-#elif defined(Q_OS_WIN)
-        ok = ok && ::_commit(temp.handle()) == 0;
-#endif
-        temp.close();
-        ok = ok && temp.error() == QFileDevice::NoError;
-    }
-    if (!ok)
-        error_text = temp.errorString();
-    ok = ok && atomic_replace(temp_path, m_ini_path, &error_text);
+    // The replaced file is kept before anything is written over it; while that fails, nothing is.
+    bool ok = !m_pending_backup || write_atomically(backup_path(), *m_pending_backup, &error_text);
+    if (ok)
+        m_pending_backup.reset();
+    ok = ok && write_atomically(m_ini_path, m_document.to_utf8(), &error_text);
 
     if (!ok) {
         qCWarning(lcConfig) << "cannot write" << m_ini_path << error_text;
-        QFile::remove(temp_path); // best effort; the message below matters more
         show_critical_message(QStringLiteral("保存失败"),
                               QStringLiteral("无法写入配置文件：%1\n设置不会保存到磁盘。")
                                   .arg(QDir::toNativeSeparators(m_ini_path)));

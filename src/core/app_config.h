@@ -5,8 +5,9 @@
 // AppConfig keeps everything that survives a restart in config.ini in the data folder: the
 // display settings, the main window's geometry, the navigation history, the full-text search
 // history and the sermon editor's last text style. Every save rewrites the whole file at once
-// (temporary file, then an atomic rename); a failed write is reported through
-// show_critical_message() and the change stays in memory. GUI thread only.
+// (a temporary file of a unique name, then an atomic rename); a failed write is reported through
+// show_critical_message() and the change stays in memory. A file replaced by defaults because it
+// is not one of ours is first kept as config.ini.bak. GUI thread only.
 
 #include "core/display_settings.h"
 #include "core/ini_document.h"
@@ -31,6 +32,8 @@ public:
 
     QString data_dir() const { return m_data_dir; }
     QString ini_path() const { return m_ini_path; }
+    // Where a file replaced by defaults is kept: config.ini.bak beside it.
+    QString backup_path() const;
 
     // A complete record typed per key; keys missing from the file give their read defaults.
     DisplaySettings load_display_settings() const;
@@ -70,6 +73,8 @@ private:
     QString m_data_dir;
     QString m_ini_path;
     IniDocument m_document;
+    // The bytes of a file about to be replaced by defaults, until they are safe in backup_path().
+    std::optional<QByteArray> m_pending_backup;
 };
 
 } // namespace veridane

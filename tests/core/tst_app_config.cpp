@@ -10,6 +10,9 @@
 #include "core/ordered_json.h"
 
 #include <QDir>
+#include <QMutex>
+#include <QStringEncoder>
+#include <QThread>
 #include <QFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -43,6 +46,12 @@ QByteArray complete_display_section()
                              "scripture_title_font_family = 微软雅黑\nscripture_title_size = 30\n"
                              "scripture_title_color = #87CEEB\nscripture_title_spacing = 8\n"
                              "scripture_title_line_spacing = 120\n");
+}
+
+QByteArray utf16le_with_bom(const QString &text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 QString save_failed_text(const QString &ini_path)
@@ -167,6 +176,9 @@ private Q_SLOTS:
                                              << QStringLiteral("defaults");
         QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe\x80[\x01=\x02]\r\r\n\xc3", 13)
                                      << QStringLiteral("defaults");
+        // Notepad's "Unicode": read as text, and still not one of ours without "Display".
+        QTest::newRow("utf-16 without Display")
+            << utf16le_with_bom(QStringLiteral("[显示]\r\nfont_size = 30\r\n")) << QStringLiteral("defaults");
     }
 
     void existing_file_is_completed_or_replaced()
@@ -184,6 +196,12 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
         const QByteArray after = ini_bytes();
         const DisplaySettings settings = config.load_display_settings();
+
+        // A replaced file is kept beside the new one; nothing else leaves a backup.
+        if (outcome == u"defaults" && !content.isEmpty())
+            QCOMPARE(read_bytes(config.backup_path()), content);
+        else
+            QVERIFY(!QFileInfo::exists(config.backup_path()));
 
         if (outcome == u"kept") {
             QCOMPARE(after, content);
@@ -475,7 +493,6 @@ private Q_SLOTS:
     void failed_write_is_reported_and_kept_in_memory_data()
     {
         QTest::addColumn<QString>("mode");
-        QTest::newRow("temporary name taken by a folder") << QStringLiteral("tmp-dir");
         QTest::newRow("config.ini replaced by a folder") << QStringLiteral("target-dir");
         QTest::newRow("read-only folder") << QStringLiteral("read-only");
     }
@@ -485,11 +502,8 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         AppConfig config(dir());
         QVERIFY(m_messages.isEmpty());
-        const QString temp_path = config.ini_path() + QStringLiteral(".tmp");
 
-        if (mode == u"tmp-dir") {
-            QVERIFY(QDir(dir()).mkdir(QStringLiteral("config.ini.tmp")));
-        } else if (mode == u"target-dir") {
+        if (mode == u"target-dir") {
             QVERIFY(QFile::remove(ini()));
             QVERIFY(QDir(dir()).mkpath(QStringLiteral("config.ini/inside")));
         } else {
@@ -514,8 +528,9 @@ private Q_SLOTS:
             QCOMPARE(text, save_failed_text(config.ini_path()));
         }
         QCOMPARE(ini_bytes(), before);
-        if (mode == u"target-dir")
-            QVERIFY(!QFile::exists(temp_path)); // the written temporary file was cleaned up
+        if (mode == u"target-dir") // the written temporary files were cleaned up
+            QCOMPARE(QDir(dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                     QStringList{QStringLiteral("config.ini")});
 
         QCOMPARE(config.load_display_settings().value(QStringLiteral("font_size")), QVariant(40));
         QCOMPARE(config.load_window_state(), std::optional<QByteArray>(QByteArray("\x05\x06", 2)));
@@ -554,6 +569,119 @@ private Q_SLOTS:
                  QStringLiteral("目录无写入权限：") + data_dir + QStringLiteral("\n本次会话设置无法保存。"));
         QCOMPARE(m_messages.at(1).first, QStringLiteral("保存失败"));
         QCOMPARE(config.load_display_settings(), default_display_settings());
+    }
+
+    // ---- encodings ----------------------------------------------------------------------------
+
+    void encodings_are_read_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QString text = QString::fromUtf8(complete_display_section()) + u"footer_text = 以马内利，神与我们同在\n";
+        QTest::newRow("utf-8") << text.toUtf8();
+        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF" + text.toUtf8());
+        QTest::newRow("utf-16 le with bom (Notepad)") << utf16le_with_bom(QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+        QStringEncoder big_endian(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+        QTest::newRow("utf-16 be with bom") << QByteArray(big_endian.encode(text));
+        // A hand edit saved by a Chinese editor in the legacy encoding is not valid UTF-8.
+        QStringEncoder gb18030("GB18030");
+        QVERIFY(gb18030.isValid());
+        QTest::newRow("gbk") << QByteArray(gb18030.encode(text));
+    }
+
+    void encodings_are_read()
+    {
+        QFETCH(QByteArray, content);
+        write_bytes(ini(), content);
+        AppConfig config(dir());
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(config.load_display_settings().value(QStringLiteral("footer_text")).toString(),
+                 QStringLiteral("以马内利，神与我们同在"));
+        QCOMPARE(ini_bytes(), content); // nothing to complete: left as it was
+        QVERIFY(!QFileInfo::exists(config.backup_path()));
+
+        // The next save writes the program's own form, in UTF-8, without losing the text.
+        config.save_window_state(QByteArray("\x01", 1));
+        QVERIFY(ini_bytes().startsWith("[Display]\n"));
+        QVERIFY(ini_bytes().contains("footer_text = 以马内利，神与我们同在\n"));
+    }
+
+    // ---- replacing and writing ----------------------------------------------------------------
+
+    // Until the old file is safe in config.ini.bak, it is not written over.
+    void replaced_file_waits_for_its_backup()
+    {
+        const QByteArray content = QByteArrayLiteral("[Anzeige]\nschrift = 30\n");
+        write_bytes(ini(), content);
+        QVERIFY(QDir(dir()).mkpath(QStringLiteral("config.ini.bak/blocker")));
+
+        AppConfig config(dir());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.at(0).first, QStringLiteral("保存失败"));
+        QCOMPARE(ini_bytes(), content);
+        QCOMPARE(config.load_display_settings(), default_display_settings());
+        config.save_display_settings({{QStringLiteral("font_size"), 32}});
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(ini_bytes(), content);
+
+        QVERIFY(QDir(QDir(dir()).filePath(QStringLiteral("config.ini.bak"))).removeRecursively());
+        config.save_display_settings({{QStringLiteral("font_size"), 33}});
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(read_bytes(config.backup_path()), content);
+        QCOMPARE(AppConfig(dir()).load_display_settings().value(QStringLiteral("font_size")), QVariant(33));
+    }
+
+    // Earlier versions wrote through the fixed name config.ini.tmp: anything at that name (a
+    // second copy's half-written file, a folder) broke or emptied the save.
+    void saves_write_through_names_of_their_own()
+    {
+        QVERIFY(QDir(dir()).mkdir(QStringLiteral("config.ini.tmp")));
+        AppConfig config(dir());
+        for (int i = 0; i < 5; ++i)
+            config.save_display_settings({{QStringLiteral("font_size"), 30 + i}});
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(AppConfig(dir()).load_display_settings().value(QStringLiteral("font_size")), QVariant(34));
+        QCOMPARE(QDir(dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("config.ini"), QStringLiteral("config.ini.tmp")}));
+    }
+
+    // Two writers at once (two copies of the program before the single-copy check existed, or a
+    // sync tool): a reader must only ever see one whole file or the other, never a short one.
+    void concurrent_writers_never_leave_a_short_file()
+    {
+        AppConfig first(dir());
+        AppConfig second(dir());
+        QMutex lock;
+        QStringList failures;
+        set_critical_message_handler([&](const QString &title, const QString &text) {
+            QMutexLocker locker(&lock);
+            failures.append(title + u' ' + text);
+        });
+
+        const auto writer = [&](AppConfig *config, int base) {
+            for (int i = 0; i < 150; ++i)
+                config->save_display_settings({{QStringLiteral("font_size"), base + i}});
+        };
+        std::unique_ptr<QThread> a(QThread::create(writer, &first, 100));
+        std::unique_ptr<QThread> b(QThread::create(writer, &second, 1000));
+        int reads = 0;
+        int broken = 0;
+        a->start();
+        b->start();
+        while (!a->isFinished() || !b->isFinished()) {
+            const IniDocument document = IniDocument::parse(ini_bytes());
+            ++reads;
+            if (!document.has_section(QStringLiteral("Display")) || !document.has_section(QStringLiteral("Sermon")))
+                ++broken;
+        }
+        a->wait();
+        b->wait();
+        set_critical_message_handler([this](const QString &title, const QString &text) { m_messages.append({title, text}); });
+
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QCOMPARE(broken, 0);
+        QVERIFY(reads > 0);
+        QCOMPARE(QDir(dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("config.ini")});
     }
 
     // ---- the INI form itself ------------------------------------------------------------------
