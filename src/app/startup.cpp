@@ -3,6 +3,7 @@
 #include "app/startup.h"
 
 #include "app/feature_switches.h"
+#include "app/single_instance.h"
 #include "app/splash_screen.h"
 #include "core/app_config.h"
 #include "core/bible_database.h"
@@ -201,16 +202,38 @@ static void report_fatal(const QString &message)
         QMessageBox::critical(nullptr, QStringLiteral("无法启动"), message);
 }
 
+void bring_to_front(QWidget &window)
+{
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 int run_application(int argc, char *argv[])
 {
     prepare_process();
     QApplication app(argc, argv);
+    // Ties the windows to the installed desktop entry (its icon and name) on Wayland desktops.
+    QGuiApplication::setDesktopFileName(QStringLiteral("veridane"));
     configure_application(app);
     install_message_box_critical_handler();
 
+    // Before anything reads or writes the data folder: a second copy would save config.ini over
+    // the first one's. A second start brings the running window forward instead.
+    const StartupLocations locations = StartupLocations::defaults();
+    SingleInstance instance(locations.data_dir);
+    if (!instance.is_primary() && !instance.activate_running() && !instance.take_over_foreign_lock()) {
+        report_fatal(QStringLiteral("Veridane 已在运行，但没有响应。请先关闭它，再重新启动。"));
+        return 1;
+    }
+    if (!instance.is_primary())
+        return 0;
+
     std::unique_ptr<AppSession> session;
     try {
-        session = start_session(StartupLocations::defaults());
+        session = start_session(locations);
     } catch (const Error &error) {
         // No main window exists yet: say why on standard error and, with a display, in a box.
         report_fatal(error.message());
@@ -219,6 +242,9 @@ int run_application(int argc, char *argv[])
         report_fatal(QString::fromLocal8Bit(error.what()));
         return 1;
     }
+    MainWindow *window = session->main_window.get();
+    QObject::connect(&instance, &SingleInstance::activation_requested, window, [window] { bring_to_front(*window); });
+    qCInfo(lcStartup) << "main window shown; resources" << paths::resource_dir() << "data" << locations.data_dir;
     return app.exec();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QApplication;
+class QWidget;
 
 namespace veridane {
 
@@ -55,6 +56,9 @@ void mount_fulltext_search(MainWindow &window);
 // Splash, configuration, database, main window, shortcuts, deferred mounting.
 // Throws veridane::Error when the scripture database is unusable; the splash is closed then.
 std::unique_ptr<AppSession> start_session(const StartupLocations &locations);
+
+// Shows a window that may be minimised or behind others, and gives it the keyboard.
+void bring_to_front(QWidget &window);
 
 int run_application(int argc, char *argv[]);
 

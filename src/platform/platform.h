@@ -44,6 +44,10 @@ bool place_window(std::uintptr_t native_handle, const Rect &rect, bool topmost);
 // Sets or clears stay-on-top without moving the window.
 bool set_window_topmost(std::uintptr_t native_handle, bool topmost);
 
+// Lets the process with this id bring its window to the front (Windows lets only the process the
+// operator just used take the foreground). False when unsupported or refused.
+bool allow_foreground_window(std::int64_t process_id);
+
 // Starts a program detached from this process.
 bool launch_detached(const std::string &program, const std::vector<std::string> &arguments);
 

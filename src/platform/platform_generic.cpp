@@ -38,6 +38,11 @@ bool set_window_topmost(std::uintptr_t, bool)
     return false;
 }
 
+bool allow_foreground_window(std::int64_t)
+{
+    return false;
+}
+
 bool launch_detached(const std::string &program, const std::vector<std::string> &arguments)
 {
     QStringList args;

@@ -117,6 +117,11 @@ bool set_window_topmost(std::uintptr_t native_handle, bool topmost)
            != 0;
 }
 
+bool allow_foreground_window(std::int64_t process_id)
+{
+    return process_id > 0 && AllowSetForegroundWindow(static_cast<DWORD>(process_id)) != 0;
+}
+
 bool launch_detached(const std::string &program, const std::vector<std::string> &arguments)
 {
     // One command line that CommandLineToArgvW splits back into exactly these arguments:
