@@ -332,8 +332,14 @@ public:
     SqliteWriter(const QString &path, const QString &target) : m_target(target)
     {
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
-            check(SQLITE_ERROR);
+                            nullptr) != SQLITE_OK) {
+            // SQLite hands out a handle even when opening fails, and a constructor that throws
+            // runs no destructor: close it here, after taking its message.
+            const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            fail(m_target, 0, QStringLiteral("cannot write the database: %1").arg(detail));
+        }
     }
     ~SqliteWriter()
     {
