@@ -83,7 +83,15 @@ size_t on_write(char *data, size_t size, size_t count, void *user)
     }
 }
 
-enum class Abort { None, Cancelled, Stopped, TimedOut };
+enum class Abort { None, Cancelled, Stopped, TimedOut, DeadlinePassed };
+
+// The options that make the transfer safe: a libcurl without them must not run it at all.
+void require(CURLcode code, const char *option)
+{
+    if (code != CURLE_OK)
+        throw RuntimeError(QStringLiteral("libcurl cannot set %1 (%2): the update check needs HTTPS with certificate checks")
+                               .arg(QLatin1String(option), QString::fromUtf8(curl_easy_strerror(code))));
+}
 
 } // namespace
 
@@ -119,14 +127,14 @@ HttpEnd http_get(const HttpRequest &request, const HeadFunction &on_head, const 
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // HTTPS only, also after a redirect, and the certificate is always checked.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    require(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https"), "CURLOPT_PROTOCOLS_STR");
+    require(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https"), "CURLOPT_REDIR_PROTOCOLS_STR");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    require(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L), "CURLOPT_SSL_VERIFYPEER");
+    require(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L), "CURLOPT_SSL_VERIFYHOST");
     if (!ca_file.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.constData());
+        require(curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.constData()), "CURLOPT_CAINFO");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.connect_timeout_ms));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header);
@@ -162,6 +170,10 @@ HttpEnd http_get(const HttpRequest &request, const HeadFunction &on_head, const 
             abort = Abort::TimedOut;
             break;
         }
+        if (request.total_timeout_ms > 0 && now - started > std::chrono::milliseconds(request.total_timeout_ms)) {
+            abort = Abort::DeadlinePassed;
+            break;
+        }
         curl_multi_poll(multi, nullptr, 0, POLL_MS, nullptr);
     }
 
@@ -182,6 +194,9 @@ HttpEnd http_get(const HttpRequest &request, const HeadFunction &on_head, const 
     case Abort::TimedOut:
         throw RuntimeError(QStringLiteral("read timed out (no data for %1 s)")
                                .arg(request.read_timeout_ms / 1000.0, 0, 'f', 1));
+    case Abort::DeadlinePassed:
+        throw RuntimeError(QStringLiteral("timed out (not complete within %1 s)")
+                               .arg(request.total_timeout_ms / 1000.0, 0, 'f', 1));
     case Abort::None:
         break;
     }

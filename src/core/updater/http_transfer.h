@@ -3,8 +3,9 @@
 #pragma once
 
 // One HTTPS GET with libcurl, for the updater's worker threads: certificate and host name always
-// verified, redirects followed (HTTPS only), time-outs per connection and per read, and a cancel
-// flag that is noticed within a fraction of a second even while the server is silent.
+// verified, redirects followed (HTTPS only; a libcurl that cannot promise that is not used), time-
+// outs per connection and per read and optionally for the whole transfer, and a cancel flag that
+// is noticed within a fraction of a second even while the server is silent.
 
 #include "core/errors.h"
 #include "core/updater/cancel_event.h"
@@ -28,6 +29,8 @@ struct HttpRequest
     QList<QByteArray> headers;  // "Name: value"; "Name:" removes a header curl would add itself
     int connect_timeout_ms = 20000;
     int read_timeout_ms = 20000;
+    // > 0: the whole transfer, a trickling server included, ends after this long.
+    int total_timeout_ms = 0;
     QString ca_file;                     // empty: the system's certificate authorities
     const CancelEvent *cancel = nullptr;  // set: DownloadCancelled
     const CancelEvent *stop = nullptr;    // set: TransferStopped

@@ -103,6 +103,12 @@ void _download_single(const QString &url, const QString &part_path, std::optiona
     qint64 total = 0;
     qint64 done = 0;
     qint64 unreported = 0;
+    // A server sending more than the release lists is not sending that installer: stop rather
+    // than fill the disk.
+    const std::optional<qint64> limit = listed_size ? std::optional<qint64>(*listed_size + DOWNLOAD_SIZE_MARGIN) : std::nullopt;
+    const auto too_large = [&] {
+        return RuntimeError(QStringLiteral("下载超出发布列出的大小（%1 字节），已停止").arg(*listed_size));
+    };
     const auto report = [&] {
         unreported = 0;
         if (on_progress)
@@ -122,11 +128,15 @@ void _download_single(const QString &url, const QString &part_path, std::optiona
             [&](const HttpResponseHead &head) {
                 if (head.status < 200 || head.status >= 300)
                     throw RuntimeError(QStringLiteral("HTTP %1").arg(head.status));
+                if (limit && head.content_length > *limit)
+                    throw too_large();
                 total = head.content_length >= 0 ? head.content_length : listed_size.value_or(0);
             },
             [&](const char *data, qsizetype size) {
                 if (cancel && cancel->is_set())
                     throw DownloadCancelled(QStringLiteral("下载已取消"));
+                if (limit && done + size > *limit)
+                    throw too_large();
                 if (file.write(data, size) != size)
                     throw RuntimeError(u"无法写入 " + part_path + u": " + file.errorString());
                 done += size;

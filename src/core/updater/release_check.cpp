@@ -8,9 +8,11 @@
 #include "core/updater/http_transfer.h"
 #include "core/updater/version_compare.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <algorithm>
 #include <cmath>
 
 // Detail for the log only when asked for (QT_LOGGING_RULES); an ordinary start prints nothing.
@@ -103,13 +105,21 @@ QStringList release_endpoints(const UpdaterSettings &settings)
 UpdateInfo fetch_latest_release(const UpdaterSettings &settings, const CancelEvent *cancel)
 {
     QStringList notes;
+    // The time-outs above are per read: a server sending a byte now and then would keep a check
+    // that the operator waits for running for ever.
+    const QDeadlineTimer deadline(settings.check_deadline_ms);
     for (const QString &api : release_endpoints(settings)) {
+        if (deadline.hasExpired()) {
+            notes.append(api + QStringLiteral(": timed out (the check took over %1 s)").arg(settings.check_deadline_ms / 1000.0, 0, 'f', 1));
+            continue;
+        }
         try {
             HttpRequest request;
             request.url = api;
             request.headers = {"User-Agent: " + settings.user_agent().toUtf8(), "Accept: application/vnd.github+json"};
             request.connect_timeout_ms = settings.api_timeout_ms;
             request.read_timeout_ms = settings.api_timeout_ms;
+            request.total_timeout_ms = int(std::max<qint64>(1, deadline.remainingTime()));
             request.ca_file = settings.test_ca_file;
             request.cancel = cancel;
             const QString text = QString::fromUtf8(http_get_body(request, MAX_RELEASE_BYTES)).trimmed();

@@ -22,6 +22,10 @@ inline constexpr int API_TIMEOUT = 20;           // seconds
 inline constexpr int SINGLE_TIMEOUT = 90;        // seconds
 inline constexpr qint64 RANGED_THRESHOLD = 2097152;
 inline constexpr int RANGE_RETRY_WAIT_MS = 400;  // times the number of the failed attempt
+// The whole release check, however slowly a server trickles its answer.
+inline constexpr int CHECK_DEADLINE = 60;        // seconds
+// A download may run this far past the size the release lists before it is stopped.
+inline constexpr qint64 DOWNLOAD_SIZE_MARGIN = 65536;
 
 inline const QString UPDATE_DIR_NAME = QStringLiteral("veridane_update");
 inline const QString UPDATE_SCRIPT_NAME = QStringLiteral("_veridane_run_update.cmd");
@@ -36,6 +40,7 @@ struct UpdaterSettings
     QString repo;
     QString project_url;             // written into the User-Agent
     int api_timeout_ms = API_TIMEOUT * 1000;
+    int check_deadline_ms = CHECK_DEADLINE * 1000;
     int single_timeout_ms = SINGLE_TIMEOUT * 1000;
     int range_timeout_ms = RANGE_TIMEOUT * 1000;
     int range_retry_wait_ms = RANGE_RETRY_WAIT_MS;

@@ -319,6 +319,47 @@ private Q_SLOTS:
         QVERIFY(files_in_update_folder().isEmpty());
     }
 
+    // A server that sends more than the release lists is stopped at once, whether it announces
+    // the length or not; nothing of it stays on disk.
+    void download_past_the_listed_size_stops_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("length announced") << true;
+        QTest::newRow("length not announced") << false;
+    }
+    void download_past_the_listed_size_stops()
+    {
+        QFETCH(bool, announced);
+        const QByteArray listed = payload(100000);
+        const QByteArray served = listed + payload(DOWNLOAD_SIZE_MARGIN + 50000);
+        std::atomic<qint64> largest_progress{0};
+        m_server.set_handler([served, announced](const RecordedRequest &request) {
+            ServerReply reply = test::ranged_file_reply(request, served);
+            reply.send_content_length = announced;
+            return reply;
+        });
+        ProgressFunction progress = [&](qint64 done, qint64) { largest_progress = std::max<qint64>(largest_progress, done); };
+        QString error;
+        try {
+            download_installer(info_for(listed, listed.size()), m_dir, progress, nullptr, m_settings);
+        } catch (const Error &failure) {
+            error = failure.message();
+        }
+        QVERIFY2(error.contains(u"超出发布列出的大小（100000 字节）"_s), qPrintable(error));
+        QVERIFY(largest_progress <= listed.size() + DOWNLOAD_SIZE_MARGIN);
+        QVERIFY(files_in_update_folder().isEmpty());
+    }
+
+    // A size within the margin is still taken (and then judged by its digest).
+    void download_within_the_margin_is_kept()
+    {
+        const QByteArray data = payload(100000 + DOWNLOAD_SIZE_MARGIN);
+        serve(data);
+        const UpdateInfo info(u"2.3.0"_s, installer_url(), QString(), SETUP_FIXED, 100000, sha256(data));
+        const QString path = download_installer(info, m_dir, {}, nullptr, m_settings);
+        QVERIFY(read(path) == data);
+    }
+
     // A cancel while the server is mid-body ends the download at once with DownloadCancelled and
     // leaves neither range files, nor a ".part" file, nor a final file.
     void cancel_leaves_nothing_data()

@@ -6,6 +6,7 @@
 #include "core/updater/release_check.h"
 #include "support/test_https_server.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -302,6 +303,41 @@ private Q_SLOTS:
         QVERIFY(!info);
         QCOMPARE(error.value_or(QString()), u"连接更新服务器超时"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_server.open_connections(), 0, 5000);
+    }
+
+    // A server that sends a byte now and then never trips the per-read time-out; the whole
+    // check still ends at its deadline, and the endpoint after it is not begun.
+    void trickling_server_meets_the_check_deadline()
+    {
+        m_settings.api_timeout_ms = 2000;
+        m_settings.check_deadline_ms = 1500;
+        m_settings.api_proxy_prefix = m_server.base_url() + u"/proxy/";
+        ServerReply trickle = ServerReply::json(release_json(u"v9.0"_s, {}));
+        trickle.chunk_size = 1;
+        trickle.chunk_interval_ms = 200;
+        serve(trickle, trickle);
+        QElapsedTimer timer;
+        timer.start();
+        QString detail;
+        try {
+            fetch_latest_release(m_settings);
+        } catch (const RuntimeError &failure) {
+            detail = failure.message();
+        }
+        const QStringList notes = detail.split(u"；"_s);
+        QCOMPARE(notes.size(), 2);
+        QVERIFY2(notes[0].contains(u"timed out (not complete within"_s), qPrintable(notes[0]));
+        QVERIFY2(notes[1].contains(u"timed out (the check took over"_s), qPrintable(notes[1]));
+        QCOMPARE(m_server.requests_for("/repos/").size(), 0);
+        // Bounded by the deadline, not by the length of the answer (minutes at this pace).
+        QVERIFY(timer.elapsed() < 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.open_connections(), 0, 5000);
+
+        // The operator is told in one sentence.
+        m_settings.api_proxy_prefix.clear();
+        const auto [info, error] = check_for_update_safe(m_settings);
+        QVERIFY(!info);
+        QCOMPARE(error.value_or(QString()), u"连接更新服务器超时"_s);
     }
 };
 
