@@ -14,7 +14,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-translations-l10n qt6-qpa-plugins libgl-dev
   libsqlite3-dev libxml2-dev libquazip1-qt6-dev libcurl4-openssl-dev openssl
   fonts-noto-cjk fonts-wqy-microhei fonts-babelstone-han
-  xvfb xauth x11-xserver-utils mingw-w64
+  xvfb xauth x11-xserver-utils mingw-w64 desktop-file-utils
   libreoffice-impress-nogui
 )
 

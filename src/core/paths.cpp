@@ -8,16 +8,16 @@
 
 #include "platform/platform.h"
 
-namespace veridane::paths {
-
-bool is_installed()
-{
-#ifdef VERIDANE_INSTALLED_LAYOUT
-    return true;
-#else
-    return false;
+// Set by the build for this file only: the checkout, and where installing puts the resources
+// relative to the executable's folder.
+#ifndef VERIDANE_SOURCE_ROOT
+#error "VERIDANE_SOURCE_ROOT must name the source tree"
 #endif
-}
+#ifndef VERIDANE_INSTALLED_RESOURCES
+#define VERIDANE_INSTALLED_RESOURCES "../share/veridane"
+#endif
+
+namespace veridane::paths {
 
 static QString executable_dir()
 {
@@ -30,16 +30,39 @@ static QString executable_dir()
     return QDir::currentPath();
 }
 
+QString installed_resource_dir(const QString &exe_dir)
+{
+#ifdef Q_OS_WIN
+    return QDir(exe_dir).filePath(QStringLiteral("resources"));
+#else
+    return QDir::cleanPath(QDir(exe_dir).filePath(QStringLiteral(VERIDANE_INSTALLED_RESOURCES)));
+#endif
+}
+
+bool is_installed()
+{
+    // A build tree has no resource folder there: its programs read the source tree's.
+    static const bool installed = QFileInfo(installed_resource_dir(executable_dir())).isDir();
+    return installed;
+}
+
 QString project_root()
 {
-    // The installed bundle keeps its resources beside the executable.
+#ifdef Q_OS_WIN
+    // The bundle: the folder that holds the executable and its resources folder.
     if (is_installed())
         return executable_dir();
+#else
+    if (is_installed())
+        return resource_dir();
+#endif
     return QDir::cleanPath(QStringLiteral(VERIDANE_SOURCE_ROOT));
 }
 
 QString resource_dir()
 {
+    if (is_installed())
+        return installed_resource_dir(executable_dir());
     return QDir(project_root()).filePath(QStringLiteral("resources"));
 }
 
