@@ -14,10 +14,7 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-#include <time.h>
 
-#include <algorithm>
-#include <vector>
 
 using namespace veridane;
 
@@ -54,36 +51,6 @@ QByteArray wide_object(int keys)
     return out + "}";
 }
 
-double thread_cpu_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Wall and thread CPU medians; the budget is judged on CPU time, which other work on a shared
-// machine does not inflate (the steps are single-threaded, so the two agree on a quiet one).
-void measure(const char *name, int runs, const std::function<void()> &step, double budget_ms = 0)
-{
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        const double cpu_start = thread_cpu_ms();
-        timer.start();
-        step();
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(thread_cpu_ms() - cpu_start);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    const double cpu_median = cpu[cpu.size() / 2];
-    std::printf("%-44s wall median %9.3f ms  cpu median %9.3f ms  min %9.3f  (n=%d)%s\n", name, wall[wall.size() / 2],
-                cpu_median, cpu.front(), runs,
-                budget_ms <= 0 ? "" : (cpu_median <= budget_ms ? "  within budget" : "  OVER BUDGET"));
-    std::fflush(stdout);
-}
-
 long peak_rss_mb()
 {
     rusage usage{};
@@ -102,10 +69,10 @@ int main(int argc, char *argv[])
 
     const QByteArray keys = many_keys_config(2 * 1024 * 1024);
     std::printf("config of %lld bytes, many keys\n", static_cast<long long>(keys.size()));
-    measure("IniDocument::parse 2 MB, ~45,000 keys", 20, [&] { IniDocument::parse(keys); }, 50);
+    bench::measure_with_cpu("IniDocument::parse 2 MB, ~45,000 keys", 20, [&] { IniDocument::parse(keys); }, {}, 50);
 
     const QByteArray long_value = long_value_config(2 * 1024 * 1024);
-    measure("IniDocument::parse 2 MB, one long value", 20, [&] { IniDocument::parse(long_value); }, 50);
+    bench::measure_with_cpu("IniDocument::parse 2 MB, one long value", 20, [&] { IniDocument::parse(long_value); }, {}, 50);
 
     QTemporaryDir dir;
     {
@@ -113,17 +80,17 @@ int main(int argc, char *argv[])
         if (!file.open(QIODevice::WriteOnly) || file.write(keys) != keys.size())
             return 1;
     }
-    measure("AppConfig load of a 2 MB config.ini", 20, [&] { AppConfig config(dir.path()); }, 50);
+    bench::measure_with_cpu("AppConfig load of a 2 MB config.ini", 20, [&] { AppConfig config(dir.path()); }, {}, 50);
 
     const QByteArray object = wide_object(100000);
     std::printf("JSON object of %lld bytes\n", static_cast<long long>(object.size()));
-    measure("parse_json object of 100,000 keys", 20, [&] { parse_json(object); }, 50);
+    bench::measure_with_cpu("parse_json object of 100,000 keys", 20, [&] { parse_json(object); }, {}, 50);
     const QVariant parsed = parse_json(object);
-    measure("to_json object of 100,000 keys", 20, [&] { to_json(parsed); }, 50);
+    bench::measure_with_cpu("to_json object of 100,000 keys", 20, [&] { to_json(parsed); }, {}, 50);
 
     const long before = peak_rss_mb();
     const QByteArray blank(50 * 1024 * 1024, '\n');
-    measure("IniDocument::parse 50 MB of blank lines", 3, [&] { IniDocument::parse(blank); });
+    bench::measure_with_cpu("IniDocument::parse 50 MB of blank lines", 3, [&] { IniDocument::parse(blank); });
     std::printf("peak memory %ld MB (%ld MB before the blank lines; the text itself is 50 MB, 100 MB decoded)\n",
                 peak_rss_mb(), before);
     return 0;
