@@ -6,7 +6,10 @@
 // exact separators and unescaped Chinese text, and older files were written by Python's json.
 
 #include "core/ordered_json.h"
+#include "support/test_paths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -15,6 +18,14 @@
 using namespace veridane;
 
 namespace {
+
+QByteArray fixture(const QString &style)
+{
+    QFile file(QDir(test::test_data_dir()).filePath(u"json/document." + style + u".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}
 
 OrderedMap history_entry()
 {
@@ -74,6 +85,13 @@ private Q_SLOTS:
         QTest::newRow("large int64") << QVariant(qint64(9007199254740993)) << JsonStyle::Ini
                                      << QStringLiteral("9007199254740993");
         QTest::newRow("nan is null") << QVariant(std::nan("")) << JsonStyle::Ini << QStringLiteral("null");
+        QTest::newRow("float shortest as float") << QVariant(0.1f) << JsonStyle::Ini << QStringLiteral("0.1");
+        QTest::newRow("unsigned") << QVariant(quint64(18446744073709551615ULL)) << JsonStyle::Ini
+                                  << QStringLiteral("18446744073709551615");
+        QTest::newRow("bytes as text") << QVariant(QByteArray("中")) << JsonStyle::Ini << QStringLiteral("\"中\"");
+        QTest::newRow("deep indentation")
+            << QVariant(QVariantList{QVariantList{QVariantList{1}}}) << JsonStyle::Indented
+            << QStringLiteral("[\n  [\n    [\n      1\n    ]\n  ]\n]");
     }
 
     void writes_each_style()
@@ -98,6 +116,11 @@ private Q_SLOTS:
         // A lone surrogate has no UTF-8 form; writing it raw would corrupt the file.
         QTest::newRow("lone surrogate escaped") << QString(QChar(0xD800)) + u'x' << QStringLiteral("\"\\ud800x\"");
         QTest::newRow("percent verbatim") << QStringLiteral("100% %1 %%") << QStringLiteral("\"100% %1 %%\"");
+        // Six bytes out for one unit in, many times over: the output must keep growing in step.
+        QTest::newRow("long run of escapes") << QString(QString(3000, QChar(0x01)) + u'中')
+                                             << QString(u'"' + QStringLiteral("\\u0001").repeated(3000) + u"中\"");
+        QTest::newRow("long run of lone surrogates") << QString(3000, QChar(0xDC00))
+                                                     << QString(u'"' + QStringLiteral("\\udc00").repeated(3000) + u'"');
     }
 
     void escapes_strings()
@@ -245,6 +268,72 @@ private Q_SLOTS:
         QVERIFY(!value.isValid());
     }
 
+    // UTF-8 is read as the document decoded as a whole would read: what is not UTF-8 becomes
+    // replacement characters, a byte-order mark counts only at the very start, escapes and raw
+    // text mix freely.
+    void bytes_read_as_decoded_text_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("expected"); // the value written back compactly
+
+        const auto inner = [](const char *bytes) -> QString { return u'"' + QString::fromUtf8(bytes) + u'"'; };
+        QTest::newRow("invalid byte") << QByteArray("\"a\xff b\"") << true << inner("a\xff b");
+        QTest::newRow("overlong form") << QByteArray("\"\xC0\xAF\"") << true << inner("\xC0\xAF");
+        QTest::newRow("encoded surrogate") << QByteArray("\"\xED\xA0\x80\"") << true << inner("\xED\xA0\x80");
+        QTest::newRow("sequence cut by the quote") << QByteArray("[\"\xE4\xB8\", 1]") << true
+                                                   << QString(u'[' + inner("\xE4\xB8") + u",1]");
+        QTest::newRow("invalid byte beside escapes") << QByteArray("\"\\n\xff\\t\"") << true
+                                                     << QString(u"\"\\n" + QChar(0xFFFD) + u"\\t\"");
+        QTest::newRow("byte-order mark inside a string")
+            << QByteArray("[\"\xEF\xBB\xBFx\"]") << true << QString(u"[\"" + QChar(0xFEFF) + u"x\"]");
+        QTest::newRow("two byte-order marks first") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[1]") << true
+                                                    << QStringLiteral("[1]");
+        QTest::newRow("noncharacter kept") << QByteArray("\"\xEF\xBF\xBE\"") << true << QString(u'"' + QChar(0xFFFE) + u'"');
+        QTest::newRow("four-byte text beside escapes")
+            << QByteArray("{\"\xE9\x94\xAE\": \"\xF0\x9F\x98\x80\\n\xE4\xB8\xAD\\u00e9/\"}") << true
+            << QStringLiteral("{\"键\":\"😀\\n中é/\"}");
+        QTest::newRow("escaped lone surrogates") << QByteArray("[\"\\ud800\", \"x\\udc00\"]") << true
+                                                 << QStringLiteral("[\"\\ud800\",\"x\\udc00\"]");
+        QTest::newRow("invalid byte outside strings") << QByteArray("[1, \xff]") << false << QString();
+        QTest::newRow("raw text as an escape") << QByteArray("\"\\\xE4\xB8\xAD\"") << false << QString();
+    }
+
+    void bytes_read_as_decoded_text()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, valid);
+        QFETCH(QString, expected);
+        bool ok = !valid;
+        const QVariant value = parse_json(json, &ok);
+        QCOMPARE(ok, valid);
+        QCOMPARE(to_json(value, JsonStyle::Compact), valid ? expected : QStringLiteral("null"));
+        // Text already decoded reads the same.
+        ok = !valid;
+        QCOMPARE(to_json(parse_json(QString::fromUtf8(json), &ok), JsonStyle::Compact), to_json(value, JsonStyle::Compact));
+        QCOMPARE(ok, valid);
+    }
+
+    // Large documents share repeated short strings while reading; every value must still be its
+    // own, also once more distinct strings arrive than are shared.
+    void large_document_keeps_every_string()
+    {
+        QVariantList expected;
+        QByteArray json = "[";
+        for (int i = 0; i < 6000; ++i) {
+            const QString text = i % 3 == 0 ? u"v" + QString::number(i) : i % 3 == 1 ? QStringLiteral("重复") : QStringLiteral("x");
+            const QVariant item = QVariant::fromValue(OrderedMap{{u"k" + QString::number(i % 2500), text}});
+            expected.append(item);
+            json += (i ? "," : "") + to_json_utf8(item, JsonStyle::Compact);
+        }
+        json += "]";
+        bool ok = false;
+        const QVariant parsed = parse_json(json, &ok);
+        QVERIFY(ok);
+        QCOMPARE(to_json(parsed, JsonStyle::Compact), to_json(QVariant(expected), JsonStyle::Compact));
+        QCOMPARE(parsed.toList().at(3).value<OrderedMap>().value(QStringLiteral("k3")).toString(), QStringLiteral("v3"));
+    }
+
     // Large objects are looked up through an index: it must agree with the member order through
     // every kind of change, on either side of the size where it starts.
     void members_stay_ordered_and_found_data()
@@ -298,6 +387,45 @@ private Q_SLOTS:
         QCOMPARE(map.keys().first(), QStringLiteral("dup"));
         QCOMPARE(map.value(QStringLiteral("dup")).toInt(), 2);
         QCOMPARE(map.value(QStringLiteral("k999")).toInt(), 999);
+    }
+
+    // Files written by earlier versions (a sermon-like document with escapes, Chinese, numbers of
+    // every form, empties and nesting) are written again byte for byte, in every style, from
+    // whichever style they were read.
+    void rewrites_fixture_documents_byte_for_byte_data()
+    {
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<JsonStyle>("style");
+        const QList<std::pair<QString, JsonStyle>> styles{{QStringLiteral("indented"), JsonStyle::Indented},
+                                                          {QStringLiteral("ini"), JsonStyle::Ini},
+                                                          {QStringLiteral("compact"), JsonStyle::Compact}};
+        for (const auto &[read, unused] : styles) {
+            for (const auto &[written, style] : styles)
+                QTest::addRow("%s as %s", qPrintable(read), qPrintable(written)) << read << written << style;
+        }
+    }
+
+    void rewrites_fixture_documents_byte_for_byte()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, written);
+        QFETCH(JsonStyle, style);
+        bool ok = false;
+        const QVariant tree = parse_json(fixture(read), &ok);
+        QVERIFY(ok);
+        const QByteArray expected = fixture(written);
+        const QByteArray bytes = to_json_utf8(tree, style);
+        if (bytes != expected) {
+            qsizetype at = 0;
+            while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at])
+                ++at;
+            QFAIL(qPrintable(u"first difference at byte " + QString::number(at) + u": "
+                             + QString::fromUtf8(bytes.mid(std::max<qsizetype>(0, at - 40), 80))));
+        }
+        QCOMPARE(to_json(tree, style), QString::fromUtf8(expected));
+        // The same from text already decoded.
+        QCOMPARE(to_json_utf8(parse_json(QString::fromUtf8(fixture(read))), style), expected);
     }
 
     // Readers that know only QVariantMap (history entries, styles) must still see parsed objects.
