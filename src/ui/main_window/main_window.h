@@ -227,6 +227,7 @@ private:
     bool _handle_escape_key();
     bool _keep_key_in_field(QKeyEvent *event);
     bool _leave_text_field();
+    void _reactivate_after_modal(QWidget *dialog);
     bool _sermon_editor_text_focus() const;
     void _replace_selection_keeping_text(const ScriptureSelection &selection);
     std::pair<int, int> _unit_containing(int verse) const;

@@ -18,8 +18,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace veridane {
 
@@ -136,6 +138,12 @@ void MainWindow::_toggle_scroll_pause()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWindow() && widget->isModal())
+            _reactivate_after_modal(widget);
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::ShortcutOverride)
         return _keep_key_in_field(static_cast<QKeyEvent *>(event));
     if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget())
@@ -146,6 +154,23 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (key == Qt::Key_Escape)
         return _handle_escape_key();
     return QMainWindow::eventFilter(watched, event);
+}
+
+// When a dialog closes, the system normally activates the window that opened it. Where nothing
+// does (an X server without a window manager leaves the keyboard focus on the root window), no
+// window of the program is active, so not one shortcut fires until the operator clicks: F5 in
+// the sermon editor after cancelling a file dialog did nothing. Hand the activation back here.
+void MainWindow::_reactivate_after_modal(QWidget *dialog)
+{
+    QPointer<QWidget> owner = dialog->parentWidget() ? dialog->parentWidget()->window() : this;
+    QTimer::singleShot(0, this, [owner] {
+        if (!owner || !owner->isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        const QWidget *active = QApplication::activeWindow();
+        if (active && active->isVisible())
+            return;
+        owner->activateWindow();
+    });
 }
 
 // A window shortcut takes its key before the focused widget sees it, so a guard inside the

@@ -9,8 +9,10 @@
 #include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/sermon/editor/sermon_editor_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPropertyAnimation>
 #include <QProcess>
 #include <QScreen>
@@ -168,6 +170,36 @@ private Q_SLOTS:
         window._toggle_blackout();
         projection->cover_animation()->setCurrentTime(projection->cover_animation()->duration());
         QTRY_VERIFY(lit(on_monitor()) > 200);
+    }
+
+    // Without a window manager to hand the focus back, X leaves it on the root window when a
+    // dialog closes: no window of the program is active and no shortcut fires, so F5 in the
+    // sermon editor did nothing after cancelling the import dialog.
+    void shortcuts_work_again_after_a_dialog_closes()
+    {
+        MainWindow &window = m_fixture->open();
+        window._open_sermon_editor();
+        SermonEditorWindow *editor = window.sermon_editor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QDialog dialog(editor);
+        dialog.setWindowTitle(QStringLiteral("导入 PPTX"));
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            // Closed as soon as it is up, as the operator cancelling it would.
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == &dialog, 5000);
+            dialog.reject();
+        });
+        dialog.exec();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(&window), 5000);
+        // Still active once the X server's focus change has come through.
+        QTest::qWait(600);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&window));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY(editor->isAncestorOf(focus) || focus == editor);
+        QTest::keyClick(focus, Qt::Key_F5);
+        QTRY_VERIFY(editor->is_presenting());
+        QVERIFY(window.sermon_session_active());
     }
 
     // With another output left, the projection moves there and says so.
