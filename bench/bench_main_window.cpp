@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Veridane contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Main window timings on the full text with the projection open on a second 1920×1080 screen:
-// construction, loading 诗篇 119, one Right-arrow step and one 16 ms mirror tick.
+// construction, loading 诗篇 119, one Right-arrow step (alone, and with the paint of both displays
+// that follows it) and one 16 ms mirror tick.
 #include "app/startup.h"
 #include "bench_util.h"
 #include "core/app_config.h"
@@ -71,11 +72,19 @@ int main(int argc, char *argv[])
     const ScriptureSelection psalm = ScriptureSelection::single_chapter(QStringLiteral("诗篇"), 119, 1, 176);
     const ScriptureSelection other = ScriptureSelection::single_chapter(QStringLiteral("约翰福音"), 3, 1, 36);
     bench::measure("_load_selection 诗篇 119, projection open", 60, [&] { window._load_selection(psalm); },
-                   [&] { window._load_selection(other); QCoreApplication::processEvents(); }, 12);
+                   [&] { window._load_selection(other); QCoreApplication::processEvents(); }, 8);
 
     const ScriptureSelection almost = ScriptureSelection::single_chapter(QStringLiteral("诗篇"), 119, 1, 175);
-    bench::measure("Right-arrow step 诗篇 119:1-175 -> 1-176", 60, [&] { window._step_next_verse(); },
-                   [&] { window._load_selection(almost); QCoreApplication::processEvents(); }, 12);
+    const auto scrolled_almost = [&] {
+        window._load_selection(almost);
+        window.scripture_display->text_display()->set_scroll_y(1500.0);
+        QCoreApplication::processEvents();
+    };
+    bench::measure("Right-arrow step 诗篇 119:1-175 -> 1-176", 60, [&] { window._step_next_verse(); }, scrolled_almost, 5);
+    bench::measure("  the same step and the paint of both displays", 60, [&] {
+        window._step_next_verse();
+        QCoreApplication::processEvents();
+    }, scrolled_almost);
 
     ScriptureBody *body = window.scripture_display->text_display();
     double offset = 0;

@@ -26,22 +26,62 @@ quint64 next_content_serial()
     return ++serial;
 }
 
+std::shared_ptr<QTextDocument> new_document()
+{
+    auto document = std::make_shared<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    return document;
+}
+
 } // namespace
 
 ScriptureBody::ScriptureBody(QWidget *parent)
     : QWidget(parent)
-    , m_document(new QTextDocument(this))
+    , m_document(new_document())
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     // Nothing but text is painted here; the display's background shows through.
     setAttribute(Qt::WA_NoSystemBackground);
-    m_document->setUndoRedoEnabled(false);
-    m_document->setDocumentMargin(0);
+}
+
+// Before changing the document: a shared one is replaced by a copy of this body's own.
+void ScriptureBody::_own_document()
+{
+    if (!m_document_shared)
+        return;
+    std::shared_ptr<QTextDocument> copy(m_document->clone());
+    copy->setUndoRedoEnabled(false);
+    copy->setDocumentMargin(0);
+    copy->setTextWidth(m_document->textWidth());
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+    m_document = std::move(copy);
+    m_document_shared = false;
+}
+
+void ScriptureBody::show_document(std::shared_ptr<QTextDocument> document, bool shared,
+                                  std::optional<double> fixed_width)
+{
+    if (!document)
+        return;
+    m_document = std::move(document);
+    m_document_shared = shared;
+    m_fixed_text_width = fixed_width;
+    _content_changed();
+    // Built at this body's width already, so this lays nothing out again.
+    _refit_text_width();
 }
 
 void ScriptureBody::set_html(const QString &html)
 {
+    if (m_document_shared) {
+        const double width = m_document->textWidth();
+        m_document = new_document();
+        m_document_shared = false;
+        m_document->setTextWidth(width);
+    }
     m_document->setHtml(html);
     m_document->setDocumentMargin(0);
     // Qt drops each block's shaping after layout and shapes the text again at every paint unless
@@ -110,6 +150,7 @@ void ScriptureBody::set_text_width(double width)
     const double fitted = std::max(1.0, width);
     // Qt lays the whole document out again for any width it is given, even the same one.
     if (m_document->textWidth() != fitted) {
+        _own_document();
         m_document->setTextWidth(fitted);
         _content_changed();
     }
@@ -128,9 +169,14 @@ double ScriptureBody::text_width() const
     return m_document->textWidth();
 }
 
+double ScriptureBody::fitted_text_width() const
+{
+    return std::max(1.0, m_fixed_text_width ? *m_fixed_text_width : double(width() - m_left_pad - m_right_pad));
+}
+
 void ScriptureBody::_refit_text_width()
 {
-    set_text_width(m_fixed_text_width ? *m_fixed_text_width : double(width() - m_left_pad - m_right_pad));
+    set_text_width(fitted_text_width());
 }
 
 double ScriptureBody::content_height() const
@@ -207,7 +253,7 @@ void ScriptureBody::paintEvent(QPaintEvent *)
     painter.setClipRect(QRectF(0, 0, width(), visible));
     if (m_backdrop && m_strips_enabled) {
         ScriptureStrips::Scene scene;
-        scene.document = m_document;
+        scene.document = m_document.get();
         scene.content_serial = m_content_serial;
         scene.scroll = m_scroll_y;
         scene.left_pad = m_left_pad;

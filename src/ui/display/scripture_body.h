@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QTextDocument;
@@ -24,6 +25,10 @@ public:
     explicit ScriptureBody(QWidget *parent = nullptr);
 
     void set_html(const QString &html);
+    // Shows a document built elsewhere for the given fixed width (absent: the widget's own width,
+    // as set_fixed_text_width). A shared one (the preview and the projection draw the same) is
+    // never changed here: another width lays out a copy.
+    void show_document(std::shared_ptr<QTextDocument> document, bool shared, std::optional<double> fixed_width);
     void set_pads(int left, int right, int bottom);
     void set_text_width(double width);
     // A width the document keeps whatever the widget's own width (the stage's text width); absent
@@ -42,7 +47,8 @@ public:
 
     void set_follow_only(bool on) { m_follow_only = on; }
     bool follow_only() const { return m_follow_only; }
-    QTextDocument *document() const { return m_document; }
+    QTextDocument *document() const { return m_document.get(); }
+    bool document_shared() const { return m_document_shared; }
 
     // The plain colour behind the text, or absent when a picture lies under it (the text is then
     // drawn directly every frame over whatever the display painted).
@@ -62,6 +68,8 @@ public:
     int bottom_pad() const { return m_bottom_pad; }
     double wheel_step() const { return m_wheel_step; }
     double text_width() const;
+    // The width the text is laid out at: the fixed width, else the widget's between the pads.
+    double fitted_text_width() const;
 
 Q_SIGNALS:
     void scroll_changed(double offset);
@@ -76,8 +84,10 @@ private:
     void _clamp_silently();
     void _content_changed();
     void _update_opacity();
+    void _own_document();
 
-    QTextDocument *m_document = nullptr;
+    std::shared_ptr<QTextDocument> m_document;
+    bool m_document_shared = false;
     double m_scroll_y = 0.0;
     int m_left_pad = 0;
     int m_right_pad = 0;

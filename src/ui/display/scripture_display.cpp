@@ -3,8 +3,9 @@
 #include "ui/display/scripture_display.h"
 
 #include "app/feature_switches.h"
-#include "ui/display/scripture_body.h"
 #include "core/setting_values.h"
+#include "ui/display/scripture_body.h"
+#include "ui/display/scripture_document.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -276,22 +278,38 @@ void ScriptureDisplay::_refresh_layout_metrics()
 {
     // Taken before the pads change, so that a new text width cannot clamp the position first.
     const double fraction = m_body->scroll_fraction();
+    // The new document comes first: the pads and width below then fit it as built, instead of
+    // laying the old one out again at the new width.
+    if (!m_verses.isEmpty())
+        _render();
     _apply_text_width();
     m_body->set_pads(scaled(m_look.margin_left), scaled(m_look.margin_right), scaled(m_look.footer_height));
     if (!m_title.isEmpty())
         _fit_title();
-    if (!m_verses.isEmpty()) {
-        _render();
+    if (!m_verses.isEmpty())
         m_body->set_scroll_fraction(fraction);
-    }
     _style_footer();
     update();
 }
 
+// With a stage the preview and the projection lay the passage out alike, so the document is
+// built once and drawn by both; without one the width is this display's own.
 void ScriptureDisplay::_render()
 {
-    m_body->set_html(build_scripture_html(m_verses, m_look, layout_scale(), m_verse_segmentation, m_show_chapter_nums));
-    _apply_text_width();
+    const ScriptureDocumentRequest request{m_verses,           m_look, layout_scale(), m_verse_segmentation,
+                                           m_show_chapter_nums, _text_width()};
+    if (m_reference_size)
+        m_body->show_document(shared_scripture_document(request), true, request.text_width);
+    else
+        m_body->show_document(std::shared_ptr<QTextDocument>(build_scripture_document(request)), false, std::nullopt);
+}
+
+double ScriptureDisplay::_text_width() const
+{
+    const int margins = scaled(m_look.margin_left) + scaled(m_look.margin_right);
+    if (m_reference_size)
+        return std::max(1, m_reference_size->width() - margins);
+    return std::max(1.0, double(m_body->width() - margins));
 }
 
 // With a stage the text is as wide as the stage between the margins, so that the preview and the
@@ -299,8 +317,7 @@ void ScriptureDisplay::_render()
 void ScriptureDisplay::_apply_text_width()
 {
     if (m_reference_size)
-        m_body->set_fixed_text_width(
-            std::max(1, m_reference_size->width() - scaled(m_look.margin_left) - scaled(m_look.margin_right)));
+        m_body->set_fixed_text_width(_text_width());
     else
         m_body->set_fixed_text_width(std::nullopt);
 }

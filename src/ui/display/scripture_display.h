@@ -107,6 +107,7 @@ protected:
 private:
     void _render();
     void _apply_text_width();
+    double _text_width() const;
     void _refresh_layout_metrics();
     void _fit_title();
     void _style_footer();

@@ -45,6 +45,7 @@ struct ScriptureLook
     int footer_size = 14;
     QColor footer_color = QColor(0xAA, 0xAA, 0xAA);
     QString footer_font_family = QStringLiteral("微软雅黑");
+    friend bool operator==(const ScriptureLook &, const ScriptureLook &) = default;
 };
 
 inline constexpr int DESIGN_HEIGHT = 1080;

@@ -29,33 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Pixels that differ, and a picture of where when there are any.
-int differing_pixels(const QImage &a, const QImage &b, const QString &name)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    QImage marks = x;
-    int reported = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int column = 0; column < x.width(); ++column) {
-            if (p[column] != q[column]) {
-                if (reported++ < 3)
-                    qInfo() << name << column << row << QColor(p[column]) << QColor(q[column]);
-                ++count;
-                marks.setPixel(column, row, qRgb(255, 0, 255));
-            }
-        }
-    }
-    if (count > 0)
-        test::save_snapshot(marks, u"strips_mismatch_"_s + name);
-    return count;
-}
-
 struct Mode
 {
     bool segmented = false;
@@ -170,7 +143,7 @@ private Q_SLOTS:
             const QImage cached = display.grab().toImage();
             body->set_strip_cache_enabled(false);
             const QImage direct = display.grab().toImage();
-            QCOMPARE(differing_pixels(cached, direct, name + u'_' + QString::number(offset)), 0);
+            QCOMPARE(test::differing_pixels(cached, direct, name + u'_' + QString::number(offset)), 0);
             if (offset == 256.0)
                 test::save_snapshot(cached, u"strips_projection_"_s + name);
         }
@@ -215,7 +188,7 @@ private Q_SLOTS:
             const QImage cached = host.grab().toImage();
             body->set_strip_cache_enabled(false);
             const QImage direct = host.grab().toImage();
-            QCOMPARE(differing_pixels(cached, direct, u"preview_%1_%2"_s.arg(width).arg(row)), 0);
+            QCOMPARE(test::differing_pixels(cached, direct, u"preview_%1_%2"_s.arg(width).arg(row)), 0);
             ++compared;
         }
         QVERIFY(compared >= 4);
@@ -252,7 +225,7 @@ private Q_SLOTS:
         QTRY_COMPARE(plain.viewportTransform(), host.view()->viewportTransform());
         const QImage reference = plain.viewport()->grab().toImage();
         const QImage lean = host.view()->viewport()->grab().toImage();
-        QCOMPARE(differing_pixels(lean, reference, u"preview_view"_s), 0);
+        QCOMPARE(test::differing_pixels(lean, reference, u"preview_view"_s), 0);
         // The matte around the stage is there.
         QCOMPARE(lean.pixelColor(2, lean.height() / 2), host.surround_color());
     }

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the audience sees while the operator works, on two offscreen screens: Escape in a field
 // never closes the projection, fields keep their arrow keys, the black screen, the projector that
-// comes back after its cable was pulled, and a new passage that starts still.
+// comes back after its cable was pulled, a new passage that starts still, and verse steps that
+// lay the passage out once for both displays and still draw what the passage's markup drew.
 #include "core/app_config.h"
 #include "support/fixture_db.h"
 #include "support/snapshot.h"
@@ -10,6 +11,7 @@
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
+#include "ui/display/scripture_render.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
 #include "ui/navigation/navigation_panel.h"
@@ -71,6 +73,28 @@ double black_share(const QImage &image)
             black += (qRed(line[x]) | qGreen(line[x]) | qBlue(line[x])) == 0;
     }
     return double(black) / (qint64(rgb.width()) * rgb.height());
+}
+
+// The preview's and the projection's pictures as they are, and again with each display's text
+// read from the passage's markup as the displays did before they shared one laid-out document.
+void compare_with_markup_pictures(MainWindow &window, const QString &name)
+{
+    ScriptureDisplay *preview = window.scripture_display;
+    ScriptureDisplay *projection = window.extension_window->scripture_display();
+    QCOMPARE(projection->text_display()->document(), preview->text_display()->document());
+    const QImage preview_shown = window.preview_host->grab().toImage();
+    const QImage projection_shown = window.extension_window->grab().toImage();
+    const double offset = preview->scroll_position();
+    for (ScriptureDisplay *display : {preview, projection}) {
+        display->text_display()->set_html(build_scripture_html(display->verses(), display->look(),
+                                                               display->layout_scale(), display->verse_segmentation(),
+                                                               display->show_chapter_nums()));
+    }
+    QCOMPARE(preview->scroll_position(), offset);
+    QCOMPARE(test::differing_pixels(preview_shown, window.preview_host->grab().toImage(), u"preview_" + name), 0);
+    QCOMPARE(test::differing_pixels(projection_shown, window.extension_window->grab().toImage(), u"projection_" + name),
+             0);
+    test::save_snapshot(projection_shown, u"step_projection_" + name);
 }
 
 void finish_fades(ExtensionWindow *projection)
@@ -338,6 +362,53 @@ private Q_SLOTS:
         QCOMPARE(window.toolbar->current_speed(), 5);
         window._step_next_verse();
         QCOMPARE(window.toolbar->current_speed(), 5);
+    }
+
+    // Steps widen and narrow the passage in place (R: Right, L: Left, CL: Ctrl+Left, CR: Ctrl+Right)
+    // with the text scrolled half way, in every paragraph mode.
+    void steps_draw_what_the_markup_drew_data()
+    {
+        QTest::addColumn<bool>("segmented");
+        QTest::addColumn<bool>("headings");
+        QTest::addColumn<ScriptureSelection>("start");
+        QTest::addColumn<QStringList>("steps");
+        const QStringList steps{u"R"_qs, u"R"_qs, u"L"_qs, u"CL"_qs, u"CR"_qs};
+        QTest::newRow("continuous") << false << false << ScriptureSelection::single_chapter(u"诗篇"_qs, 119, 100, 170)
+                                    << steps;
+        QTest::newRow("headings in the text") << false << true << john(6, 15) << steps;
+        QTest::newRow("segmented with headings") << true << true << john(6, 15) << steps;
+        QTest::newRow("merged verse") << false << false
+                                      << ScriptureSelection::single_chapter(u"创世记"_qs, 24, 14, 28) << steps;
+    }
+
+    void steps_draw_what_the_markup_drew()
+    {
+        QFETCH(bool, segmented);
+        QFETCH(bool, headings);
+        QFETCH(ScriptureSelection, start);
+        QFETCH(QStringList, steps);
+        MainWindow &window = open_with_projection();
+        window._on_settings_changed({{u"font_size"_qs, 80}, {u"show_scripture_titles"_qs, headings}});
+        window._on_verse_segmentation_changed(segmented);
+        window._load_selection(start);
+        ScriptureBody *body = window.scripture_display->text_display();
+        body->set_scroll_y(std::round(body->max_scroll() / 2));
+        QVERIFY(body->scroll_y() > 0);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+        compare_with_markup_pictures(window, tag);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString label = window.current_selection->label();
+            if (steps[i] == u"R")
+                window._step_next_verse();
+            else if (steps[i] == u"L")
+                window._step_prev_verse();
+            else if (steps[i] == u"CL")
+                window._step_extend_start();
+            else
+                window._step_shrink_start();
+            QVERIFY2(window.current_selection->label() != label, qPrintable(label));
+            compare_with_markup_pictures(window, tag + u'_' + QString::number(i));
+        }
     }
 
     // The shipped text has no headings table: the headings button cannot do anything there.
