@@ -1,20 +1,22 @@
 // SPDX-FileCopyrightText: 2026 Veridane contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Full-text search on the whole Bible: count + first page of 10, as the panel runs it for a new
-// search. "cold" empties the chapter caches first, as for a query the operator has not run yet.
-// The last lines break one search down into its parts, to show where the time goes. Besides the
-// wall-clock medians, the thread's CPU time is reported: on a machine shared with compilers the
-// wall clock mostly measures waiting for a core.
+// Full-text search on the real text: count + first page of 10, as the panel runs it for a new
+// search, for every kind of query in both modes, over the whole Bible and over the New
+// Testament. Each run starts with empty chapter caches, as for a query the operator has not run
+// yet; the verse texts are already in memory (they are read once, after start-up, and that
+// reading is timed on its own). Besides the wall-clock median, the thread's CPU time is given:
+// on a machine shared with compilers the wall clock mostly measures waiting for a core. The last
+// table is the SQL LIKE search, which answers while the texts are still being read.
 #include "bench_util.h"
 #include "core/bible_database.h"
-#include "core/paths.h"
 #include "core/scripture_search.h"
-#include "core/sqlite_statement.h"
-#include "usfx_importer.h"
+#include "core/verse_text_index.h"
+#include "core/verse_text_index_slot.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <ctime>
 
@@ -23,8 +25,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double BUDGET_MS = 15;
+constexpr double QUERY_BUDGET_MS = 2;
+constexpr double BUILD_BUDGET_MS = 150;
 constexpr int RUNS = 200;
+constexpr int LIKE_RUNS = 25;
+constexpr int BUILD_RUNS = 15;
 
 double thread_cpu_ms()
 {
@@ -33,49 +38,44 @@ double thread_cpu_ms()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// Median CPU time of the step, setup not counted.
-void measure_cpu(const char *name, int runs, const std::function<void()> &step, const std::function<void()> &setup = {},
-                 bool judge = true)
+struct Timing
 {
-    std::vector<double> times;
+    double wall_ms = 0;
+    double cpu_ms = 0;
+};
+
+// Medians of wall-clock and thread CPU time over the same runs; setup is not timed.
+Timing measure(int runs, const std::function<void()> &step, const std::function<void()> &setup)
+{
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         if (setup)
             setup();
-        const double start = thread_cpu_ms();
+        QElapsedTimer timer;
+        const double cpu_start = thread_cpu_ms();
+        timer.start();
         step();
-        times.push_back(thread_cpu_ms() - start);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(thread_cpu_ms() - cpu_start);
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    std::printf("%-48s cpu median %8.3f ms  p90 %8.3f%s\n", name, median, times[times.size() * 9 / 10],
-                !judge ? "" : (median <= BUDGET_MS ? "  within budget" : "  OVER BUDGET"));
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+void print_row(const QString &name, int total, const Timing &timing, double budget_ms)
+{
+    std::printf("%-44s %6d  median %8.3f ms  cpu %8.3f ms  budget %5.0f ms  %s\n", qPrintable(name), total,
+                timing.wall_ms, timing.cpu_ms, budget_ms,
+                budget_ms <= 0 ? "" : (timing.wall_ms <= budget_ms ? "within budget" : "OVER BUDGET"));
     std::fflush(stdout);
 }
 
-void bench_query(BibleDatabase &db, const char *label, const QString &query, const QString &mode)
+struct Query
 {
-    const SearchPage page = search_scripture(db, query, {}, 10, 0, mode);
-    std::printf("\n%s: \"%s\" (%s) total %d, page %lld\n", label, qPrintable(query), qPrintable(mode), page.first,
-                static_cast<long long>(page.second.size()));
-    const QByteArray warm = QByteArray(label) + " warm";
-    const QByteArray cold = QByteArray(label) + " cold";
-    const QByteArray cpu = QByteArray(label) + " cold, thread CPU";
-    bench::measure(warm.constData(), RUNS, [&] { search_scripture(db, query, {}, 10, 0, mode); }, {}, BUDGET_MS);
-    bench::measure(cold.constData(), RUNS, [&] { search_scripture(db, query, {}, 10, 0, mode); },
-                   [&] { db.clear_caches(); }, BUDGET_MS);
-    measure_cpu(cpu.constData(), RUNS, [&] { search_scripture(db, query, {}, 10, 0, mode); },
-                [&] { db.clear_caches(); });
-}
-
-// One statement stepped to the end, to time a single scan on its own.
-void run_sql(BibleDatabase &db, const QString &sql, const QVariantList &values)
-{
-    SqliteStatement stmt(db.conn(), sql);
-    for (int i = 0; i < values.size(); ++i)
-        stmt.bind(i + 1, values[i]);
-    while (stmt.next()) {
-    }
-}
+    const char *kind;
+    QString text;
+};
 
 } // namespace
 
@@ -84,34 +84,68 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = bench::full_database_path(argc, argv, dir);
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "no scripture database\n");
+        return 1;
+    }
     std::printf("database: %s\n", qPrintable(path));
     BibleDatabase db(path);
 
-    bench_query(db, "2 chars, gap", QStringLiteral("爱心"), MODE_GAP);
-    bench_query(db, "2 chars, contiguous", QStringLiteral("爱心"), MODE_CONTIGUOUS);
-    bench_query(db, "2 chars, gap, frequent", QStringLiteral("神说"), MODE_GAP);
-    bench_query(db, "2 chars, contiguous, frequent", QStringLiteral("耶稣"), MODE_CONTIGUOUS);
-    bench_query(db, "6 chars, gap", QStringLiteral("爱是永不止息"), MODE_GAP);
-    bench_query(db, "6 chars, gap, no match", QStringLiteral("爱永不止息心"), MODE_GAP);
-    bench_query(db, "3 terms, gap", QStringLiteral("信 望 爱"), MODE_GAP);
-    bench_query(db, "3 terms, contiguous", QStringLiteral("信心 盼望 爱"), MODE_CONTIGUOUS);
+    // Reading the texts as the worker does after start-up: a connection of its own.
+    const VerseTableSource source = verse_table_source(db);
+    sqlite3 *conn = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<const VerseTextIndex> built;
+    const Timing build = measure(BUILD_RUNS, [&] { built = VerseTextIndex::build(conn, source); }, {});
+    sqlite3_close(conn);
+    std::printf("\nverse texts in memory: %d rows, %.1f MB\n", built->row_count(),
+                double(built->memory_bytes()) / (1 << 20));
+    print_row(u"build (off the start path)"_s, built->row_count(), build, BUILD_BUDGET_MS);
 
-    std::printf("\nwhere the time goes (\"爱永不止息心\", gap, no match):\n");
-    const QString table = BibleDatabase::_quote(db.verse_table());
-    const QString text = BibleDatabase::_quote(db.text_col());
-    const QVariantList pattern{gap_like_pattern(QStringLiteral("爱永不止息心"))};
-    measure_cpu("count scan (LIKE)", RUNS, [&] {
-        run_sql(db, u"SELECT count(*) FROM "_s + table + u" WHERE ("_s + text + u" LIKE ?1)"_s, pattern);
-    }, {}, false);
-    measure_cpu("page scan (LIKE, ORDER BY rowid LIMIT 10)", RUNS, [&] {
-        run_sql(db, u"SELECT * FROM "_s + table + u" WHERE ("_s + text + u" LIKE ?1) ORDER BY rowid LIMIT 10"_s,
-                pattern);
-    }, {}, false);
-    measure_cpu("plain scan, no condition (count(length(text)))", RUNS,
-                [&] { run_sql(db, u"SELECT count(length("_s + text + u")) FROM "_s + table, {}); }, {}, false);
-    measure_cpu("instr scan (same rows as a 1-term contiguous LIKE)", RUNS, [&] {
-        run_sql(db, u"SELECT count(*) FROM "_s + table + u" WHERE instr("_s + text + u", ?1) > 0"_s,
-                {QStringLiteral("永不止息")});
-    }, {}, false);
+    prepare_scripture_search(db);
+    db.verse_text_index().wait();
+    if (!db.verse_text_index().ready()) {
+        std::fprintf(stderr, "the verse texts could not be read\n");
+        return 1;
+    }
+
+    const QList<Query> queries{
+        {"1 char", u"爱"_s},
+        {"2 chars", u"耶稣"_s},
+        {"4 chars", u"永不止息"_s},
+        {"6 chars", u"爱是永不止息"_s},
+        {"2 terms", u"爱 盼望"_s},
+        {"3 terms", u"信心 盼望 爱"_s},
+        {"no match", u"爱永不止息心"_s},
+    };
+    QStringList new_testament;
+    for (const BookPair &book : db.get_books(u"new"_s))
+        new_testament.append(book.first);
+    const QList<std::pair<const char *, QStringList>> scopes{{"whole Bible", {}}, {"New Testament", new_testament}};
+
+    const auto run_table = [&](const char *title, int runs, double budget, auto search) {
+        std::printf("\n%s (count + first page of 10, chapter caches empty)       total\n", title);
+        for (const auto &[scope_name, scope] : scopes) {
+            for (const QString &mode : {MODE_GAP, MODE_CONTIGUOUS}) {
+                for (const Query &query : queries) {
+                    const int total = search(query.text, scope, mode).first;
+                    const Timing timing =
+                        measure(runs, [&] { search(query.text, scope, mode); }, [&] { db.clear_caches(); });
+                    print_row(QStringLiteral("%1 \"%2\", %3, %4")
+                                  .arg(QString::fromUtf8(query.kind), query.text, mode, QString::fromUtf8(scope_name)),
+                              total, timing, budget);
+                }
+            }
+        }
+    };
+    run_table("in memory", RUNS, QUERY_BUDGET_MS, [&](const QString &q, const QStringList &books, const QString &mode) {
+        return search_scripture(db, q, books, 10, 0, mode);
+    });
+    if (qEnvironmentVariableIsSet("VERIDANE_BENCH_SKIP_LIKE"))
+        return 0;
+    run_table("SQL LIKE, while the texts are being read", LIKE_RUNS, 0,
+              [&](const QString &q, const QStringList &books, const QString &mode) {
+                  return search_scripture_by_like(db, q, books, 10, 0, mode);
+              });
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/canonical_books.h"
 #include "core/errors.h"
 #include "core/sqlite_statement.h"
+#include "core/verse_text_index_slot.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -114,7 +115,8 @@ LogicalVerse make_unit(int start, int end, const QString &text)
 
 } // namespace
 
-BibleDatabase::BibleDatabase(const QString &path) : m_path(path)
+BibleDatabase::BibleDatabase(const QString &path)
+    : m_path(path), m_verse_text_index(std::make_unique<VerseTextIndexSlot>())
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())

@@ -15,12 +15,15 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 struct sqlite3;
 
 namespace veridane {
+
+class VerseTextIndexSlot;
 
 struct BookMeta
 {
@@ -98,6 +101,9 @@ public:
     const QHash<QString, QString> &book_codes() const { return m_book_codes; }
     static const QList<BookPair> &short_names();
 
+    // The verse texts held in memory for the full-text search (see scripture_search.h).
+    VerseTextIndexSlot &verse_text_index() { return *m_verse_text_index; }
+
     // The value that identifies the book in the verse and headings tables (id, else full name).
     QVariant stored_key(const QString &book) const;
 
@@ -128,6 +134,7 @@ private:
     QHash<ChapterKey, ChapterVerses> m_verse_cache;
     ChapterVerses m_uncached; // the last chapter read with an error; not kept in the cache
     QHash<ChapterKey, QMap<int, QStringList>> m_title_cache;
+    std::unique_ptr<VerseTextIndexSlot> m_verse_text_index;
 };
 
 } // namespace veridane

@@ -5,6 +5,8 @@
 #include "core/bible_database.h"
 #include "core/errors.h"
 #include "core/sqlite_statement.h"
+#include "core/verse_text_index.h"
+#include "core/verse_text_index_slot.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -39,25 +41,111 @@ QStringList code_points(const QString &text)
     return characters;
 }
 
-int integer_of(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return value.toInt();
-    case QMetaType::Double: {
-        const double number = value.toDouble();
-        return std::isfinite(number) && std::abs(number) < 2e9 ? int(number) : 0;
-    }
-    default:
-        return value.toString().trimmed().toInt();
-    }
-}
-
 void fail_on(const SqliteStatement &stmt)
 {
     if (!stmt.error().isEmpty())
         throw RuntimeError(stmt.error());
+}
+
+// A found row before its logical verse is looked up.
+struct PageRow
+{
+    QString book;
+    int chapter;
+    int verse;
+    QString raw_text;
+};
+
+QList<SearchResult> results_of(BibleDatabase &db, const QList<PageRow> &rows)
+{
+    QList<SearchResult> results;
+    results.reserve(rows.size());
+    for (const PageRow &row : rows) {
+        const VersePair info = db.get_verse_display_info(row.book, row.chapter, row.verse);
+        results.append({row.book, db._short_name(row.book), row.chapter, row.verse, info.first,
+                        info.second.isEmpty() ? row.raw_text : info.second});
+    }
+    return results;
+}
+
+QHash<QString, QString> book_names_by_id(const BibleDatabase &db)
+{
+    QHash<QString, QString> name_by_id;
+    const QHash<QString, BookMeta> &meta = db.book_meta();
+    for (auto it = meta.cbegin(); it != meta.cend(); ++it) {
+        if (!it->id.isNull())
+            name_by_id.insert(it->id.toString().trimmed(), it.key());
+    }
+    return name_by_id;
+}
+
+// "<book column> IN (?n, …)" over the books' stored values, each bound once, appended to values.
+QString scope_condition(const BibleDatabase &db, const QStringList &books, QVariantList &values)
+{
+    QStringList placeholders;
+    QSet<QString> seen;
+    for (const QString &book : books) {
+        if (seen.contains(book))
+            continue;
+        seen.insert(book);
+        values.append(db.stored_key(book));
+        placeholders.append(u'?' + QString::number(values.size()));
+    }
+    return BibleDatabase::_quote(db.book_col()) + u" IN ("_s + placeholders.join(u", "_s) + u')';
+}
+
+// Which stored book values the scope lets through: one row of each value is put to the scope's
+// SQL condition, so the column's type affinity decides exactly as in the SQL search. Those rows
+// are found by rowid (NOT INDEXED keeps the planner off a book index), so this costs tens of
+// microseconds with or without an index on the book column.
+std::vector<bool> allowed_book_values(BibleDatabase &db, const VerseTextIndex &index, const QStringList &books)
+{
+    constexpr qsizetype CHUNK = 500; // rowids per statement, well below SQLite's parameter limit
+    const std::vector<qint64> &rowids = index.book_value_rowids();
+    std::vector<bool> allowed(rowids.size(), false);
+    for (size_t first = 0; first < rowids.size(); first += CHUNK) {
+        const size_t last = std::min(rowids.size(), first + size_t(CHUNK));
+        QVariantList values;
+        QStringList placeholders;
+        for (size_t i = first; i < last; ++i) {
+            values.append(rowids[i]);
+            placeholders.append(u'?' + QString::number(values.size()));
+        }
+        const QString condition = scope_condition(db, books, values);
+        SqliteStatement stmt(db.conn(), u"SELECT rowid FROM "_s + BibleDatabase::_quote(db.verse_table())
+                                            + u" NOT INDEXED WHERE rowid IN ("_s + placeholders.join(u", "_s)
+                                            + u") AND "_s + condition);
+        if (!stmt.ok())
+            throw RuntimeError(stmt.error());
+        for (int i = 0; i < values.size(); ++i)
+            stmt.bind(i + 1, values[i]);
+        while (stmt.next()) {
+            const auto at = std::lower_bound(rowids.begin(), rowids.end(), stmt.integer(0));
+            if (at != rowids.end() && *at == stmt.integer(0))
+                allowed[size_t(at - rowids.begin())] = true;
+        }
+        fail_on(stmt);
+    }
+    return allowed;
+}
+
+SearchPage search_index(BibleDatabase &db, const VerseTextIndex &index, const QStringList &terms,
+                        const QStringList &books, int limit, int offset, const QString &mode)
+{
+    std::optional<std::vector<bool>> allowed;
+    if (!books.isEmpty())
+        allowed = allowed_book_values(db, index, books);
+    const std::vector<int> rows = index.match(terms, mode != MODE_CONTIGUOUS, allowed ? &*allowed : nullptr);
+    // As SQL reads them: a negative offset skips nothing, a negative limit takes every row.
+    const qsizetype total = qsizetype(rows.size());
+    const qsizetype from = std::clamp<qsizetype>(offset, 0, total);
+    const qsizetype to = limit < 0 ? total : std::min<qsizetype>(total, from + limit);
+    QList<PageRow> page;
+    for (qsizetype i = from; i < to; ++i) {
+        const int row = rows[size_t(i)];
+        page.append({index.book(row), index.chapter(row), index.verse(row), index.raw_text(row)});
+    }
+    return {int(total), results_of(db, page)};
 }
 
 } // namespace
@@ -109,6 +197,34 @@ QString search_pattern(const QString &term, const QString &mode)
 SearchPage search_scripture(BibleDatabase &db, const QString &query, const QStringList &books, int limit, int offset,
                             const QString &mode)
 {
+    const QStringList terms = split_search_terms(query);
+    if (terms.isEmpty())
+        return {0, {}};
+    // A closed database fails in the SQL path, as every other query on it does.
+    if (db.conn()) {
+        const std::shared_ptr<const VerseTextIndex> index =
+            db.verse_text_index().obtain(db.conn(), [&db] { return verse_table_source(db); });
+        if (index)
+            return search_index(db, *index, terms, books, limit, offset, mode);
+    }
+    return search_scripture_by_like(db, query, books, limit, offset, mode);
+}
+
+VerseTableSource verse_table_source(const BibleDatabase &db)
+{
+    return {db.path(),    db.verse_table(), db.book_col(), db.chapter_col(),
+            db.verse_col(), db.text_col(),  book_names_by_id(db)};
+}
+
+void prepare_scripture_search(BibleDatabase &db)
+{
+    if (db.conn())
+        db.verse_text_index().build_in_background(verse_table_source(db));
+}
+
+SearchPage search_scripture_by_like(BibleDatabase &db, const QString &query, const QStringList &books, int limit,
+                                    int offset, const QString &mode)
+{
     QStringList patterns;
     for (const QString &term : split_search_terms(query)) {
         const QString pattern = search_pattern(term, mode);
@@ -128,20 +244,8 @@ SearchPage search_scripture(BibleDatabase &db, const QString &query, const QStri
         likes.append(text_col + u" LIKE ?"_s + QString::number(values.size()));
     }
     QString condition = u'(' + likes.join(u" AND "_s) + u')';
-
-    if (!books.isEmpty()) {
-        QStringList placeholders;
-        QSet<QString> seen;
-        for (const QString &book : books) {
-            if (seen.contains(book))
-                continue;
-            seen.insert(book);
-            values.append(db.stored_key(book));
-            placeholders.append(u'?' + QString::number(values.size()));
-        }
-        condition += u" AND "_s + BibleDatabase::_quote(db.book_col()) + u" IN ("_s + placeholders.join(u", "_s)
-                     + u')';
-    }
+    if (!books.isEmpty())
+        condition += u" AND "_s + scope_condition(db, books, values);
 
     const QString table = BibleDatabase::_quote(db.verse_table());
     int total = 0;
@@ -156,7 +260,6 @@ SearchPage search_scripture(BibleDatabase &db, const QString &query, const QStri
         fail_on(count);
     }
 
-    QList<SearchResult> results;
     const QString limit_param = u'?' + QString::number(values.size() + 1);
     const QString offset_param = u'?' + QString::number(values.size() + 2);
     SqliteStatement page(db.conn(), u"SELECT "_s + BibleDatabase::_quote(db.book_col()) + u", "_s
@@ -171,36 +274,15 @@ SearchPage search_scripture(BibleDatabase &db, const QString &query, const QStri
     page.bind(int(values.size()) + 1, qint64(limit));
     page.bind(int(values.size()) + 2, qint64(offset));
 
-    QHash<QString, QString> name_by_id;
-    const QHash<QString, BookMeta> &meta = db.book_meta();
-    for (auto it = meta.cbegin(); it != meta.cend(); ++it) {
-        if (!it->id.isNull())
-            name_by_id.insert(it->id.toString().trimmed(), it.key());
-    }
-
-    struct Row
-    {
-        QString book;
-        int chapter;
-        int verse;
-        QString raw_text;
-    };
+    const QHash<QString, QString> name_by_id = book_names_by_id(db);
     // Read the page completely before resolving labels: the label lookups run their own queries.
-    QList<Row> rows;
+    QList<PageRow> rows;
     while (page.next()) {
-        const QVariant raw_book = page.value(0);
-        const QString key = raw_book.isNull() ? QString() : raw_book.toString().trimmed();
-        rows.append({name_by_id.value(key, raw_book.toString()), integer_of(page.value(1)),
-                     integer_of(page.value(2)), page.text(3)});
+        rows.append({result_book_name(page.value(0), name_by_id), result_integer(page.value(1)),
+                     result_integer(page.value(2)), page.text(3)});
     }
     fail_on(page);
-
-    for (const Row &row : std::as_const(rows)) {
-        const VersePair info = db.get_verse_display_info(row.book, row.chapter, row.verse);
-        results.append({row.book, db._short_name(row.book), row.chapter, row.verse, info.first,
-                        info.second.isEmpty() ? row.raw_text : info.second});
-    }
-    return {total, results};
+    return {total, results_of(db, rows)};
 }
 
 std::optional<ScriptureSelection> result_selection(BibleDatabase &db, const SearchResult &result)

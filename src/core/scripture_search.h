@@ -18,6 +18,7 @@
 namespace veridane {
 
 class BibleDatabase;
+struct VerseTableSource;
 
 // The characters of a phrase in order, anything between them.
 inline const QString MODE_GAP = QStringLiteral("gap");
@@ -55,8 +56,20 @@ QString search_pattern(const QString &term, const QString &mode);
 // Runs the count and one page (ordered by rowid). An empty book list means every book; an
 // unknown book matches nothing. Throws RuntimeError with the engine's message on a database
 // failure; a query with nothing to search gives (0, {}) without touching the database.
+// Answered from the verse texts held in memory (built here on first use unless
+// prepare_scripture_search started them earlier); while they are still being read on the
+// worker, or when they could not be read, by search_scripture_by_like.
 SearchPage search_scripture(BibleDatabase &db, const QString &query, const QStringList &books = {},
                             int limit = 10, int offset = 0, const QString &mode = MODE_GAP);
+// The same search as SQL LIKE scans of the verse table (a count, then the page): slower, and the
+// reference that the in-memory answer must equal.
+SearchPage search_scripture_by_like(BibleDatabase &db, const QString &query, const QStringList &books = {},
+                                    int limit = 10, int offset = 0, const QString &mode = MODE_GAP);
+// Starts reading the verse texts into memory on a worker thread, so that the first search needs
+// no wait. Call once start-up is over; later calls do nothing.
+void prepare_scripture_search(BibleDatabase &db);
+// What reading the verse texts needs to know of the database.
+VerseTableSource verse_table_source(const BibleDatabase &db);
 
 // The single-verse passage a result points at (the first verse of a merged label), clamped
 // into its chapter; absent when the chapter has no verses.

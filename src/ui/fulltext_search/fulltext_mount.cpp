@@ -41,6 +41,10 @@ FulltextSearchMount::FulltextSearchMount(FulltextSearchHost host) : QObject(host
             m_host.toolbar->addWidget(m_button);
         connect(m_button, &QPushButton::clicked, this, &FulltextSearchMount::toggle);
     }
+    // The mounting runs after the first frame: the verse texts can be read now, on a worker,
+    // so that the first search is as quick as any other.
+    if (m_host.db)
+        prepare_scripture_search(*m_host.db);
     m_shortcut = new QShortcut(QKeySequence(u"Ctrl+F"_s), m_host.window);
     m_shortcut->setContext(Qt::WindowShortcut);
     connect(m_shortcut, &QShortcut::activated, this, &FulltextSearchMount::toggle);
