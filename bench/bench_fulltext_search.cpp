@@ -65,9 +65,10 @@ Timing measure(int runs, const std::function<void()> &step, const std::function<
 
 void print_row(const QString &name, int total, const Timing &timing, double budget_ms)
 {
-    std::printf("%-44s %6d  median %8.3f ms  cpu %8.3f ms  budget %5.0f ms  %s\n", qPrintable(name), total,
-                timing.wall_ms, timing.cpu_ms, budget_ms,
-                budget_ms <= 0 ? "" : (timing.wall_ms <= budget_ms ? "within budget" : "OVER BUDGET"));
+    std::printf("%-44s %6d  median %8.3f ms  cpu %8.3f ms", qPrintable(name), total, timing.wall_ms, timing.cpu_ms);
+    if (budget_ms > 0)
+        std::printf("  budget %5.0f ms  %s", budget_ms, timing.wall_ms <= budget_ms ? "within budget" : "OVER BUDGET");
+    std::printf("\n");
     std::fflush(stdout);
 }
 

@@ -6,6 +6,7 @@
 // width taken from and given back to the preview, and locating / projecting a result.
 
 #include "core/bible_database.h"
+#include "core/verse_text_index_slot.h"
 #include "support/fixture_db.h"
 #include "ui/fulltext_search/fulltext_mount.h"
 #include "ui/fulltext_search/scripture_search_widget.h"
@@ -131,6 +132,17 @@ private Q_SLOTS:
         QVERIFY(anchor > 0);
         QCOMPARE(w.toolbar->widgetForAction(actions[anchor - 1]), button);
         QVERIFY(!mount->panel()); // created on first opening only
+    }
+
+    // The mounting runs after the first frame; it is what starts reading the verse texts, so
+    // that the operator's first search does not have to.
+    void mounting_starts_reading_the_verse_texts()
+    {
+        BibleDatabase db(m_db->path());
+        Window w(1201, 320, 880);
+        attach_fulltext_search(w.host(db));
+        db.verse_text_index().wait();
+        QVERIFY(db.verse_text_index().ready());
     }
 
     void button_is_appended_without_anchor()
