@@ -96,7 +96,7 @@ void ScriptureBody::set_html(const QString &html)
 void ScriptureBody::_content_changed()
 {
     m_content_serial = next_content_serial();
-    m_strips.clear();
+    m_strips.content_changed();
 }
 
 void ScriptureBody::set_backdrop(std::optional<QColor> colour)
@@ -253,7 +253,7 @@ void ScriptureBody::paintEvent(QPaintEvent *)
     painter.setClipRect(QRectF(0, 0, width(), visible));
     if (m_backdrop && m_strips_enabled) {
         ScriptureStrips::Scene scene;
-        scene.document = m_document.get();
+        scene.document = m_document;
         scene.content_serial = m_content_serial;
         scene.scroll = m_scroll_y;
         scene.left_pad = m_left_pad;

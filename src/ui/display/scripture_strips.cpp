@@ -5,9 +5,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <cmath>
+#include <limits>
 
 namespace veridane {
 
@@ -17,11 +20,138 @@ namespace {
 // (raised verse numbers, descenders), so lines this close are drawn as well.
 constexpr double OVERHANG_DEVICE_PIXELS = 64.0;
 
+bool same_format(const QTextFormat &a, const QTextFormat &b)
+{
+    return a.type() == b.type() && a.properties() == b.properties();
+}
+
+// The end of the format run that holds the character before `end`: text up to there is shaped
+// together with the line's last characters.
+int run_end(const QList<QTextLayout::FormatRange> &ranges, int end)
+{
+    for (const QTextLayout::FormatRange &range : ranges) {
+        if (range.start < end && end <= range.start + range.length)
+            return range.start + range.length;
+    }
+    return end;
+}
+
+// The format runs over [start, end), cut to it.
+QList<QTextLayout::FormatRange> runs_within(const QList<QTextLayout::FormatRange> &ranges, int start, int end)
+{
+    QList<QTextLayout::FormatRange> within;
+    for (const QTextLayout::FormatRange &range : ranges) {
+        const int from = std::max(start, range.start);
+        const int to = std::min(end, range.start + range.length);
+        if (from < to)
+            within.append({from, to - from, range.format});
+    }
+    return within;
+}
+
+bool same_runs(const QList<QTextLayout::FormatRange> &a, const QList<QTextLayout::FormatRange> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].start != b[i].start || a[i].length != b[i].length || !same_format(a[i].format, b[i].format))
+            return false;
+    }
+    return true;
+}
+
+// A paragraph as the comparison reads it: its layout, text and format runs, read once.
+struct Paragraph
+{
+    explicit Paragraph(const QTextBlock &block)
+        : layout(block.layout()), text(block.text()), runs(block.textFormats())
+    {
+    }
+    const QTextLayout *layout;
+    QString text;
+    QList<QTextLayout::FormatRange> runs;
+};
+
+// Line i of two paragraphs draws the same: same place and breaks, same text and formats through
+// the end of the run the line ends in (shaped as one), and both last lines or neither (the last
+// line of a paragraph is not justified).
+bool same_line(const Paragraph &a, const Paragraph &b, int i)
+{
+    const QTextLine p = a.layout->lineAt(i);
+    const QTextLine q = b.layout->lineAt(i);
+    if ((i + 1 == a.layout->lineCount()) != (i + 1 == b.layout->lineCount()) || p.rect() != q.rect()
+        || p.textStart() != q.textStart() || p.textLength() != q.textLength()
+        || p.naturalTextWidth() != q.naturalTextWidth())
+        return false;
+    const int end = p.textStart() + p.textLength();
+    const int through = run_end(a.runs, end);
+    return through == run_end(b.runs, end)
+           && QStringView(a.text).mid(p.textStart(), through - p.textStart())
+                  == QStringView(b.text).mid(q.textStart(), through - q.textStart())
+           && same_runs(runs_within(a.runs, p.textStart(), through), runs_within(b.runs, q.textStart(), through));
+}
+
 } // namespace
+
+double unchanged_height(const QTextDocument &before, const QTextDocument &after)
+{
+    if (before.textWidth() != after.textWidth() || before.documentMargin() != after.documentMargin()
+        || before.defaultFont() != after.defaultFont()
+        || !same_format(before.rootFrame()->frameFormat(), after.rootFrame()->frameFormat()))
+        return 0.0;
+    QTextBlock a = before.begin();
+    QTextBlock b = after.begin();
+    for (; a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+        const QTextLayout *x = a.layout();
+        const QTextLayout *y = b.layout();
+        if (x->position() != y->position() || !same_format(a.blockFormat(), b.blockFormat())
+            || !same_format(a.charFormat(), b.charFormat()) || x->lineCount() == 0 || y->lineCount() == 0)
+            return std::min(x->position().y(), y->position().y());
+        const Paragraph p(a);
+        const Paragraph q(b);
+        for (int i = 0; i < std::min(x->lineCount(), y->lineCount()); ++i) {
+            if (!same_line(p, q, i))
+                return x->position().y() + x->lineAt(i).y();
+        }
+    }
+    if (a.isValid())
+        return a.layout()->position().y();
+    if (b.isValid())
+        return b.layout()->position().y();
+    return std::numeric_limits<double>::infinity();
+}
 
 void ScriptureStrips::clear()
 {
     m_strips.clear();
+    m_document.reset();
+    m_serial = 0;
+    m_rendered = 0;
+    m_kept = 0;
+    m_painted = false;
+}
+
+// A new document keeps the strips that lie wholly above its first changed line, overhang
+// included. A document changed in place (a new width) has no old layout to compare with.
+void ScriptureStrips::_follow_document(const Scene &scene)
+{
+    if (scene.document == m_document && scene.content_serial == m_serial)
+        return;
+    const double unchanged = m_document && scene.document != m_document
+                                 ? unchanged_height(*m_document, *scene.document)
+                                 : 0.0;
+    const double limit = m_key.scale * unchanged - OVERHANG_DEVICE_PIXELS;
+    m_kept = 0;
+    for (auto it = m_strips.begin(); it != m_strips.end();) {
+        if (double(qint64(it.key()) + 1) * STRIP_HEIGHT <= limit) {
+            ++m_kept;
+            ++it;
+        } else {
+            it = m_strips.erase(it);
+        }
+    }
+    m_document = scene.document;
+    m_serial = scene.content_serial;
     m_rendered = 0;
     m_painted = false;
 }
@@ -42,8 +172,6 @@ bool ScriptureStrips::paint(QPainter &painter, const Scene &scene)
     const double origin_x = std::floor(device.dx());
     const QPaintDevice *target = painter.device();
     Key key;
-    key.document = scene.document;
-    key.serial = scene.content_serial;
     key.scale = scale;
     key.fraction_x = device.dx() - origin_x;
     key.left_pad = scene.left_pad;
@@ -55,6 +183,7 @@ bool ScriptureStrips::paint(QPainter &painter, const Scene &scene)
         clear();
         m_key = key;
     }
+    _follow_document(scene);
     if (key.device_width <= 0 || scene.height <= 0.0)
         return true;
 

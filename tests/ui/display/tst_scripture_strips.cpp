@@ -4,6 +4,7 @@
 // The teleprompter's strip cache against drawing the text directly (the way every frame was drawn
 // before the cache): at whole device-pixel offsets the projection and the scaled preview must be
 // pixel for pixel the same, in every text mode, and scrolling must copy strips, not redraw text.
+// A verse step keeps the strips above the changed lines, and the picture stays exact.
 
 #include "core/bible_database.h"
 #include "support/fixture_db.h"
@@ -228,6 +229,65 @@ private Q_SLOTS:
         QCOMPARE(test::differing_pixels(lean, reference, u"preview_view"_s), 0);
         // The matte around the stage is there.
         QCOMPARE(lean.pixelColor(2, lean.height() / 2), host.surround_color());
+    }
+
+    // A step that widens or narrows the passage at its end leaves the lines above the change as
+    // they were: their strips are kept, with the text at the top or the change in view. A verse
+    // added at the start moves every line: nothing is kept. The picture is always the one drawing
+    // the text directly gives.
+    void a_step_keeps_the_strips_above_the_change_data()
+    {
+        QTest::addColumn<bool>("segmented");
+        QTest::addColumn<bool>("headings");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("at_bottom");
+        for (const char *change : {"append", "drop", "prepend"}) {
+            for (const bool at_bottom : {false, true}) {
+                QTest::addRow("%s, %s", change, at_bottom ? "bottom" : "top") << false << false << QString::fromLatin1(change) << at_bottom;
+                QTest::addRow("%s, %s, segmented", change, at_bottom ? "bottom" : "top") << true << false << QString::fromLatin1(change) << at_bottom;
+            }
+        }
+        QTest::newRow("append, bottom, headings") << false << true << u"append"_s << true;
+        QTest::newRow("append, top, segmented headings") << true << true << u"append"_s << false;
+    }
+
+    void a_step_keeps_the_strips_above_the_change()
+    {
+        QFETCH(bool, segmented);
+        QFETCH(bool, headings);
+        QFETCH(QString, change);
+        QFETCH(bool, at_bottom);
+        const Mode mode{segmented, headings, false};
+        const std::unique_ptr<ScriptureDisplay> shown = shown_projection(mode);
+        ScriptureDisplay &display = *shown;
+        ScriptureBody *body = display.text_display();
+        const QList<VerseRow> rows = display.verses();
+        const QList<VerseRow> shorter = change == u"prepend" ? rows.mid(1) : rows.mid(0, rows.size() - 1);
+        const QList<VerseRow> &before = change == u"drop" ? rows : shorter;
+        const QList<VerseRow> &after = change == u"drop" ? shorter : rows;
+        const auto show = [&](const QList<VerseRow> &passage) {
+            display.set_scripture(u"诗篇"_s, 119, 1, int(passage.size()), passage, QString(), false, false);
+        };
+        show(before);
+        // Whole pixels: the strips are exact there (see above).
+        body->set_scroll_y(at_bottom ? std::floor(body->max_scroll()) : 0.0);
+        body->repaint();
+        const int visible = body->strips().cached_strips();
+        QVERIFY(visible >= 4);
+
+        show(after);
+        // A shorter passage clamps the offset to its new end; back to a whole pixel.
+        body->set_scroll_y(std::floor(body->scroll_y()));
+        body->repaint();
+        const int kept = body->strips().kept_strips();
+        if (change == u"prepend")
+            QCOMPARE(kept, 0);
+        else if (!at_bottom)
+            QVERIFY2(kept >= visible - 1, qPrintable(QString::number(kept)));
+        const QImage stepped = display.grab().toImage();
+        body->set_strip_cache_enabled(false);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',');
+        QCOMPARE(test::differing_pixels(stepped, display.grab().toImage(), u"step_"_s + name), 0);
     }
 
     // A step smaller than a device pixel changes no pixel: no repaint is asked for.

@@ -75,8 +75,9 @@ double black_share(const QImage &image)
     return double(black) / (qint64(rgb.width()) * rgb.height());
 }
 
-// The preview's and the projection's pictures as they are, and again with each display's text
-// read from the passage's markup as the displays did before they shared one laid-out document.
+// The preview's and the projection's pictures as they are after a step (strips kept above the
+// change), and again with each display's text read from the passage's markup and drawn afresh,
+// as the displays did before they shared one laid-out document.
 void compare_with_markup_pictures(MainWindow &window, const QString &name)
 {
     ScriptureDisplay *preview = window.scripture_display;
@@ -86,9 +87,12 @@ void compare_with_markup_pictures(MainWindow &window, const QString &name)
     const QImage projection_shown = window.extension_window->grab().toImage();
     const double offset = preview->scroll_position();
     for (ScriptureDisplay *display : {preview, projection}) {
-        display->text_display()->set_html(build_scripture_html(display->verses(), display->look(),
-                                                               display->layout_scale(), display->verse_segmentation(),
-                                                               display->show_chapter_nums()));
+        ScriptureBody *body = display->text_display();
+        body->set_html(build_scripture_html(display->verses(), display->look(), display->layout_scale(),
+                                            display->verse_segmentation(), display->show_chapter_nums()));
+        // Drawn afresh: no strip kept from the step's picture.
+        body->set_strip_cache_enabled(false);
+        body->set_strip_cache_enabled(true);
     }
     QCOMPARE(preview->scroll_position(), offset);
     QCOMPARE(test::differing_pixels(preview_shown, window.preview_host->grab().toImage(), u"preview_" + name), 0);
@@ -365,7 +369,7 @@ private Q_SLOTS:
     }
 
     // Steps widen and narrow the passage in place (R: Right, L: Left, CL: Ctrl+Left, CR: Ctrl+Right)
-    // with the text scrolled half way, in every paragraph mode.
+    // with the end of the text in view, where the steps change it, in every paragraph mode.
     void steps_draw_what_the_markup_drew_data()
     {
         QTest::addColumn<bool>("segmented");
@@ -392,7 +396,7 @@ private Q_SLOTS:
         window._on_verse_segmentation_changed(segmented);
         window._load_selection(start);
         ScriptureBody *body = window.scripture_display->text_display();
-        body->set_scroll_y(std::round(body->max_scroll() / 2));
+        body->set_scroll_y(std::floor(body->max_scroll()));
         QVERIFY(body->scroll_y() > 0);
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
         compare_with_markup_pictures(window, tag);
