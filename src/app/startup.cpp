@@ -5,6 +5,7 @@
 #include "app/feature_switches.h"
 #include "app/single_instance.h"
 #include "app/splash_screen.h"
+#include "app/startup_trace.h"
 #include "core/app_config.h"
 #include "core/bible_database.h"
 #include "core/critical_message.h"
@@ -147,6 +148,7 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
     session->splash = new SplashScreen(icon);
     session->splash->show();
     QCoreApplication::processEvents();
+    startup_trace::mark("splash shown");
 
     // A message box raised while the splash is up (the data folder cannot be written) would sit
     // under the stay-on-top splash and start-up would look frozen: take the splash away first.
@@ -162,8 +164,11 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
 
     try {
         session->config = std::make_unique<AppConfig>(locations.data_dir);
+        startup_trace::mark("configuration read");
         session->database = std::make_unique<BibleDatabase>(locations.database_path);
+        startup_trace::mark("scripture database open");
         session->main_window = std::make_unique<MainWindow>(*session->config, *session->database);
+        startup_trace::mark("main window built");
     } catch (...) {
         // The splash stays on top: it must not hide the reason start-up stopped.
         delete session->splash.data();
@@ -176,15 +181,18 @@ std::unique_ptr<AppSession> start_session(const StartupLocations &locations)
     QObject::connect(window, &MainWindow::update_check_requested, window, [window] { run_update_check(window, false); });
     QObject::connect(window, &MainWindow::closing, window, [window] { shutdown_update_threads(window); });
 
+    startup_trace::watch_first_paint(*window);
     session->main_window->show();
     session->splash->finish(session->main_window.get());
     QCoreApplication::processEvents();
+    startup_trace::mark("main window shown");
 
     QTimer::singleShot(0, window, [window] {
         if constexpr (ENABLE_SCRIPTURE_SEARCH)
             mount_fulltext_search(*window);
         if constexpr (ENABLE_SERMON)
             window->attach_sermon_editor();
+        startup_trace::mark("full-text search and sermon editor mounted");
     });
     return session;
 }
@@ -215,10 +223,12 @@ int run_application(int argc, char *argv[])
 {
     prepare_process();
     QApplication app(argc, argv);
+    startup_trace::mark("application object");
     // Ties the windows to the installed desktop entry (its icon and name) on Wayland desktops.
     QGuiApplication::setDesktopFileName(QStringLiteral("veridane"));
     configure_application(app);
     install_message_box_critical_handler();
+    startup_trace::mark("style, font and translations");
 
     // Before anything reads or writes the data folder: a second copy would save config.ini over
     // the first one's. A second start brings the running window forward instead.
