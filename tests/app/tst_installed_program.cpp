@@ -192,6 +192,32 @@ private Q_SLOTS:
         QVERIFY2(other.wait_for_log(QStringLiteral("main window shown"), 120000), qPrintable(other.log()));
         QVERIFY(QFileInfo::exists(QDir(data_folder(QStringLiteral("bob"))).filePath(QStringLiteral("config.ini"))));
     }
+
+    // The start-up trace (what bench_startup times) ends the program at its first frame; the
+    // loader's own log shows which libraries that start loaded. libcurl and the TLS, Kerberos and
+    // LDAP libraries behind it belong to the update check seconds later: linked in, they cost
+    // every start about 15 ms of CPU.
+    void start_to_first_frame_loads_no_updater_libraries()
+    {
+#if !defined(Q_OS_LINUX) || !defined(__GLIBC__)
+        QSKIP("the loader's library log (LD_DEBUG) is glibc's");
+#endif
+        QProcessEnvironment environment = user_environment(QStringLiteral("carol"));
+        environment.insert(QStringLiteral("VERIDANE_TRACE_STARTUP"), QStringLiteral("exit"));
+        environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+        QProcess start;
+        start.setProcessEnvironment(environment);
+        start.setProcessChannelMode(QProcess::MergedChannels);
+        start.start(installed(QStringLiteral("bin/veridane")), {});
+        QVERIFY(start.waitForFinished(120000));
+        const QString log = QString::fromUtf8(start.readAll());
+        QVERIFY2(start.exitStatus() == QProcess::NormalExit && start.exitCode() == 0, qPrintable(log.right(4000)));
+        QVERIFY2(log.contains(u"find library=libQt6Widgets"), "the loader logged no libraries");
+        const qsizetype built = log.indexOf(u"main window built");
+        const qsizetype painted = log.indexOf(u"first paint of the main window");
+        QVERIFY2(built >= 0 && painted > built, qPrintable(log.right(4000)));
+        QVERIFY2(!log.contains(u"libcurl"), "libcurl was loaded on the way to the first frame");
+    }
 };
 
 QTEST_MAIN(TestInstalledProgram)
