@@ -16,6 +16,10 @@
 #include <cmath>
 #include <filesystem>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace veridane {
 
 namespace {
@@ -72,12 +76,27 @@ std::filesystem::path fs_path(const QString &path)
 // Nanoseconds of the file's modification time; nothing when it cannot be read.
 std::optional<qint64> modified_ns(const QString &path)
 {
+#ifndef Q_OS_WIN
+    // The same clock as the walk's lstat, so one file keeps one key however it was reached.
+    struct stat info;
+    if (::stat(fs_path(path).c_str(), &info) != 0)
+        return std::nullopt;
+    return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+#else
     std::error_code error;
     const auto time = std::filesystem::last_write_time(fs_path(path), error);
     if (error)
         return std::nullopt;
     return qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count());
+#endif
 }
+
+// A resolved picture file, with its modification time when the walk already read it.
+struct FoundFile
+{
+    QString path;
+    std::optional<qint64> modified_ns;
+};
 
 bool lies_inside(const QString &path, const QString &folder)
 {
@@ -114,14 +133,24 @@ std::optional<SermonFolder> sermon_folder_of(const QString &assets_root)
     return folder;
 }
 
+// A link met below the sermon folder is followed in full and must stay inside.
+std::optional<FoundFile> followed_link(const QString &joined, const QString &sermon)
+{
+    const QFileInfo target(QFileInfo(joined).canonicalFilePath());
+    if (!lies_inside(target.filePath(), sermon) || !target.isFile())
+        return std::nullopt;
+    return FoundFile{target.filePath(), std::nullopt};
+}
+
 // The file the relative path names under the base, when it is a regular file inside the sermon
 // folder. ".." is taken by name; every step below the sermon folder is looked at without
 // following links, and a link found there is followed in full and must stay inside.
-std::optional<QString> file_inside(const QString &base, const QString &relative, const QString &sermon)
+std::optional<FoundFile> file_inside(const QString &base, const QString &relative, const QString &sermon)
 {
     const QString joined = QDir::cleanPath(base + u'/' + relative);
     if (!lies_inside(joined, sermon))
         return std::nullopt;
+#ifdef Q_OS_WIN
     const std::filesystem::path below = fs_path(joined.mid(sermon.size())).relative_path();
     std::filesystem::path step = fs_path(sermon);
     std::filesystem::file_status status;
@@ -131,14 +160,37 @@ std::optional<QString> file_inside(const QString &base, const QString &relative,
         status = std::filesystem::symlink_status(step, error);
         if (error)
             return std::nullopt;
-        if (std::filesystem::is_symlink(status)) {
-            const QFileInfo target(QFileInfo(joined).canonicalFilePath());
-            if (!lies_inside(target.filePath(), sermon) || !target.isFile())
-                return std::nullopt;
-            return target.filePath();
-        }
+        if (std::filesystem::is_symlink(status))
+            return followed_link(joined, sermon);
     }
-    return std::filesystem::is_regular_file(status) ? std::optional<QString>(joined) : std::nullopt;
+    if (!std::filesystem::is_regular_file(status))
+        return std::nullopt;
+    return FoundFile{joined, std::nullopt};
+#else
+    // Every step is one lstat on a prefix of the encoded path, cut short in place; lstat also
+    // gives the time stamp, so a cache hit costs a call per step and little else.
+    QByteArray encoded = QFile::encodeName(joined);
+    const qsizetype inside = QFile::encodeName(sermon).size();
+    if (encoded.size() <= inside || !encoded.startsWith(QFile::encodeName(sermon)))
+        return std::nullopt;
+    char *const text = encoded.data();
+    struct stat info;
+    for (qsizetype at = inside + 1; at <= encoded.size(); ++at) {
+        if (at < encoded.size() && text[at] != '/')
+            continue;
+        const char kept = text[at];
+        text[at] = '\0';
+        const int result = ::lstat(text, &info);
+        text[at] = kept;
+        if (result != 0)
+            return std::nullopt;
+        if (S_ISLNK(info.st_mode))
+            return followed_link(joined, sermon);
+    }
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    return FoundFile{joined, qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+#endif
 }
 
 QPixmap decode(const QString &file)
@@ -161,10 +213,12 @@ int box_side(double value)
 
 } // namespace
 
-std::optional<QString> resolve_asset(const QString &path, const QString &assets_root)
+namespace {
+
+std::optional<FoundFile> find_asset(const QString &path, const QString &assets_root)
 {
     if (QDir::isAbsolutePath(path) && QFileInfo(path).isFile())
-        return path;
+        return FoundFile{path, std::nullopt};
     if (assets_root.isEmpty())
         return std::nullopt;
 
@@ -181,24 +235,34 @@ std::optional<QString> resolve_asset(const QString &path, const QString &assets_
     for (const QString &base : {folder->root, folder->sermon}) {
         if (base.isEmpty())
             continue;
-        if (std::optional<QString> file = file_inside(base, relative, folder->sermon))
+        if (std::optional<FoundFile> file = file_inside(base, relative, folder->sermon))
             return file;
     }
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<QString> resolve_asset(const QString &path, const QString &assets_root)
+{
+    if (std::optional<FoundFile> file = find_asset(path, assets_root))
+        return std::move(file->path);
+    return std::nullopt;
+}
+
 QPixmap load_pixmap(const QString &path, const QString &assets_root)
 {
-    const std::optional<QString> file = resolve_asset(path, assets_root);
+    const std::optional<FoundFile> file = find_asset(path, assets_root);
     if (!file)
         return {};
-    const std::optional<qint64> modified = modified_ns(*file);
+    const std::optional<qint64> modified = file->modified_ns ? file->modified_ns : modified_ns(file->path);
     if (!modified)
         return {};
-    const DecodedKey key{QDir::cleanPath(*file), *modified};
+    // Paths found by the walk are clean already; an absolute path is taken as it was given.
+    const DecodedKey key{file->modified_ns ? file->path : QDir::cleanPath(file->path), *modified};
     if (const QPixmap *cached = decoded_cache().find(key); cached && !cached->isNull())
         return *cached;
-    const QPixmap picture = decode(*file);
+    const QPixmap picture = decode(file->path);
     if (!picture.isNull())
         decoded_cache().remember(key, picture);
     return picture;

@@ -46,6 +46,9 @@ private Q_SLOTS:
         write_picture(m_dir.filePath(QStringLiteral("sermons/secret.png")), Qt::yellow);
         write_picture(m_dir.filePath(QStringLiteral("sermons/sermon_a_other/x.png")), Qt::yellow);
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("sermons/secret.png")), sermon() + QStringLiteral("/assets/link.png")));
+        QVERIFY(QFile::link(sermon() + QStringLiteral("/assets/a.png"), sermon() + QStringLiteral("/assets/inner_link.png")));
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("sermons")), sermon() + QStringLiteral("/assets/out")));
+        QVERIFY(QFile::link(sermon() + QStringLiteral("/assets/sub"), sermon() + QStringLiteral("/linked_sub")));
     }
 
     void init() { clear_asset_caches(); }
@@ -67,6 +70,11 @@ private Q_SLOTS:
         QTest::newRow("climbing out from assets") << QStringLiteral("assets/../../secret.png") << QStringLiteral("assets") << QString();
         QTest::newRow("into a sibling with the same prefix") << QStringLiteral("../sermon_a_other/x.png") << QStringLiteral("sermon") << QString();
         QTest::newRow("link leading out") << QStringLiteral("assets/link.png") << QStringLiteral("sermon") << QString();
+        QTest::newRow("link staying inside") << QStringLiteral("assets/inner_link.png") << QStringLiteral("sermon")
+                                             << QStringLiteral("assets/a.png");
+        QTest::newRow("linked folder leading out") << QStringLiteral("assets/out/secret.png") << QStringLiteral("sermon") << QString();
+        QTest::newRow("linked folder inside") << QStringLiteral("linked_sub/b 图.png") << QStringLiteral("sermon")
+                                              << QStringLiteral("assets/sub/b 图.png");
         QTest::newRow("climbing out and back in") << QStringLiteral("assets/../../sermon_a/top.png") << QStringLiteral("sermon")
                                                   << QStringLiteral("top.png");
         QTest::newRow("missing file") << QStringLiteral("assets/none.png") << QStringLiteral("sermon") << QString();
