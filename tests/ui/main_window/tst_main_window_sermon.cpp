@@ -605,7 +605,10 @@ private Q_SLOTS:
         QCOMPARE(m_window->_last_sermon_index, 2);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 1, LONG);
         QTRY_VERIFY_WITH_TIMEOUT(shown(stage(), QStringLiteral("B")), LONG);
-        QTRY_COMPARE_WITH_TIMEOUT(stage()->take_old_snapshot().toImage().pixelColor(1500, 200), QColor("#204020"), LONG);
+        // The picture is taken again on the turn after the entrance ends; until then it is the one
+        // from the resume, with B still hidden.
+        QTRY_COMPARE_WITH_TIMEOUT(stage()->take_old_snapshot().toImage().pixelColor(650, 500), QColor(BLUE), LONG);
+        QCOMPARE(stage()->take_old_snapshot().toImage().pixelColor(1500, 200), QColor("#204020"));
         QTest::keyClick(m_window, Qt::Key_Right);
         QCOMPARE(controller()->index, 3);
         QVERIFY(stage()->transition_running());
