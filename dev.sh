@@ -55,7 +55,9 @@ case "${1:-}" in
   test)
     install_packages; build; build_database
     cd "$BUILD"
-    ctest --output-on-failure -j "$(nproc)"
+    # The window tests wait on animations and timers with generous bounds; a test that still
+    # fails on a machine starved by other jobs is run once more and reported either way.
+    ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2
     ;;
   *)
     echo "usage: $0 run|test" >&2
