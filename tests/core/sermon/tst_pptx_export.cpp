@@ -226,7 +226,8 @@ void TestPptxExport::sizes_boxes_fonts_and_fills()
     QCOMPARE(second.at(0).kind, ShapeKind::Picture);
     QCOMPARE(second.at(0).box.width, 12191999);
     QCOMPARE(second.at(0).box.height, 6858000);
-    const Run &small = reader.paragraphs(second.at(1)).first().runs.first();
+    const QList<Paragraph> small_paragraphs = reader.paragraphs(second.at(1));
+    const Run &small = small_paragraphs.first().runs.first();
     QCOMPARE(small.size_pt, 12.0);                        // 20 px is under the 12 pt minimum
     QCOMPARE(small.family, QStringLiteral("微软雅黑"));   // an empty family
     QCOMPARE(xml::attr(xml::path(second.at(1).element, {{Ns::P, "txBody"}, {Ns::A, "bodyPr"}}), "wrap"), QStringLiteral("none"));
