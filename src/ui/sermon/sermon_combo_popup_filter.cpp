@@ -33,6 +33,10 @@ void SermonComboPopupFilter::hook()
 
 bool SermonComboPopupFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    // The box's children (this filter, the popup frame) go after its own destructor has run: it is
+    // then no QComboBox any more, and the events its frame still sends must not reach it as one.
+    if (!qobject_cast<QComboBox *>(parent()))
+        return QObject::eventFilter(watched, event);
     if (watched == m_combo->lineEdit() && m_combo->lineEdit()->isReadOnly()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
