@@ -275,7 +275,10 @@ private Q_SLOTS:
     void broken_range_resumes_after_last_written_byte()
     {
         QFETCH(bool, stall);
-        m_settings.range_timeout_ms = 300;
+        // The time-out also bounds each range's connection and TLS handshake: short enough for a
+        // quick stall, long enough that a slow machine still connects (300 ms did not, under load,
+        // and every range then failed before asking for anything).
+        m_settings.range_timeout_ms = 2000;
         const QByteArray data = payload(RANGED_THRESHOLD);
         const ByteRange broken = plan_ranges(data.size(), RANGE_PARTS)[2];
         constexpr qint64 SENT = 100000;
