@@ -4,6 +4,7 @@
 // off-screen render cold and from the render cache, the work of a page-change key press up to
 // the first transition frame, one transition frame, one entrance frame, resident memory over
 // 1,000 page turns, and whether anything keeps running while a slide sits still.
+#include "app/startup_heap.h"
 #include "bench_util.h"
 
 #include "ui/fonts.h"
@@ -66,6 +67,8 @@ Slide busy_slide(const QString &id, const QString &folder, int variant)
 
 int main(int argc, char **argv)
 {
+    // The program's own heap settings, so that resident memory reads as it would in the program.
+    prepare_start_heap();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     install_font_substitutions();
