@@ -111,6 +111,10 @@ RangeBox::RangeBox(BibleDatabase &database, QWidget *parent)
     connect(m_cross_start_chapter, &QSpinBox::valueChanged, this, &RangeBox::_on_cross_start_chapter_changed);
     connect(m_cross_end_chapter, &QSpinBox::valueChanged, this, &RangeBox::_on_cross_end_chapter_changed);
     connect(m_skip_chapter, &QSpinBox::valueChanged, this, &RangeBox::_on_skip_chapter_changed);
+    connect(m_stack, &QStackedWidget::currentChanged, this, [this](int mode) {
+        if (mode == MODE_SKIP && !m_skip_edit->isClearButtonEnabled())
+            m_skip_edit->setClearButtonEnabled(true);
+    });
     connect(m_mode_group, &QButtonGroup::idClicked, this, [this](int mode) {
         m_stack->setCurrentIndex(mode);
         if (m_selected_book)
@@ -203,7 +207,8 @@ QWidget *RangeBox::_build_skip_page()
     m_skip_edit = new QLineEdit(page);
     m_skip_edit->setObjectName(QStringLiteral("skipVerseEdit"));
     m_skip_edit->setPlaceholderText(QStringLiteral("16-18 20 22-25"));
-    m_skip_edit->setClearButtonEnabled(true);
+    // The clear button comes with the page's first showing: its icon is the style's picture,
+    // whose loading pulls in image plugins that the first frame does not need.
     column->addWidget(m_skip_edit);
 
     m_skip_hint = new QLabel(skip_intro_hint(), page);

@@ -205,8 +205,9 @@ private Q_SLOTS:
         QCOMPARE(f.cross_end_verse, verses);
         QCOMPARE(f.skip_text, QStringLiteral("1-%1").arg(verses));
         QCOMPARE(box().skip_hint()->text(), chapter_hint(verses));
-        // The mode the operator was in stays.
+        // The mode the operator was in stays, and its field has its clear button.
         QCOMPARE(box().mode(), int(NavigationPanel::MODE_SKIP));
+        QVERIFY(box().skip_verse_edit()->isClearButtonEnabled());
         for (int t = NavigationPanel::TAB_OLD; t <= NavigationPanel::TAB_SHORT; ++t) {
             const QList<QPushButton *> buttons = m_panel->book_grid(NavigationPanel::Tab(t))->buttons();
             for (QPushButton *button : buttons)
