@@ -22,7 +22,9 @@ if [ -n "${DISPLAY:-}" ]; then
     QT_QPA_PLATFORM=xcb "$build/bench/bench_startup" "$build/veridane" 7 > "$log/startup.txt"
     platform="xcb on $DISPLAY"
 elif command -v xvfb-run > /dev/null; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
+    # -noreset: a desktop's X server does not start afresh when a program ends; Xvfb otherwise
+    # resets after each start and the next one waits ~70 ms for it.
+    xvfb-run -a -s "-noreset -screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
         "$build/bench/bench_startup" "$build/veridane" 7 > "$log/startup.txt"
     platform="xcb on Xvfb"
 else
