@@ -3,6 +3,7 @@
 // Reading settings that grew large: a 2 MB config.ini (many keys, and one long history value), a
 // JSON object of 100,000 keys, and 50 MB of blank lines. Budget: 50 ms for each of the first
 // ones; the blank lines show that reading takes memory in proportion to the text only.
+#include "app/startup_heap.h"
 #include "bench_util.h"
 #include "core/app_config.h"
 #include "core/critical_message.h"
@@ -62,6 +63,8 @@ long peak_rss_mb()
 
 int main(int argc, char *argv[])
 {
+    // The program's own heap settings: it reads config.ini with them in force.
+    prepare_start_heap();
     QCoreApplication app(argc, argv);
     set_critical_message_handler([](const QString &title, const QString &text) {
         std::printf("unexpected message: %s %s\n", qPrintable(title), qPrintable(text));
