@@ -62,10 +62,10 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     if (!screen_name.isEmpty())
         m_remembered_screen = screen_name;
 
-    // The session bar, the sermon button and the editor are styled by the sermon rules, which the
-    // application stylesheet carries once they are registered.
+    // The session bar and the sermon button are styled by the sermon rules, which the application
+    // stylesheet carries once they are registered; the editor's own rules stay with the editor.
     install_sermon_stylesheet();
-    qApp->setStyleSheet(build_stylesheet(theme, paths::styles_dir()));
+    qApp->setStyleSheet(without_editor_rules(build_stylesheet(theme, paths::styles_dir())));
 
     _build_central();
     _build_presenter_shortcuts();
@@ -352,7 +352,7 @@ void MainWindow::_on_theme_changed(const QString &name)
 {
     theme = name;
     settings.insert(QStringLiteral("theme"), name);
-    qApp->setStyleSheet(build_stylesheet(name, paths::styles_dir()));
+    qApp->setStyleSheet(without_editor_rules(build_stylesheet(name, paths::styles_dir())));
     const QVariantMap tokens = theme_tokens(name);
     preview_host->apply_theme(tokens);
     preview_host->set_content_background(scripture_display->bg_color());

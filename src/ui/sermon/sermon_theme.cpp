@@ -199,6 +199,61 @@ QString combo_frame_qss(const QString &theme)
     return fill(FRAME_TEMPLATE, theme);
 }
 
+namespace {
+
+// Object names that only widgets inside the editor window carry.
+constexpr QStringView EDITOR_ONLY_NAMES[] = {
+    u"sermonEditorWindow", u"sermonToolBar", u"sermonSideTabs", u"sermonSideRail", u"sermonCanvasHost",
+    u"sermonPropertyPanel", u"sermonAnimPanel", u"sermonBackgroundPanel", u"sermonTransitionPanel",
+    u"sermonSlideList", u"sermonSlideListView", u"sermonSlideListMeta", u"sermonPropertyScroll",
+    u"sermonPlayBtn", u"sermonStopBtn", u"sermonBackBtn", u"sermonToggleBtn", u"sermonTransitionBtn",
+    u"sermonToolSection", u"sermonTitleLabel", u"sermonSectionLabel", u"sermonPanelTitle", u"sermonHint"};
+
+bool is_name_char(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'-';
+}
+
+bool names_editor_widget(QStringView selector)
+{
+    for (QStringView name : EDITOR_ONLY_NAMES) {
+        for (qsizetype at = selector.indexOf(u'#'); at >= 0; at = selector.indexOf(u'#', at + 1)) {
+            const qsizetype end = at + 1 + name.size();
+            if (selector.mid(at + 1).startsWith(name) && (end >= selector.size() || !is_name_char(selector.at(end))))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString without_editor_rules(const QString &sheet)
+{
+    QString kept;
+    kept.reserve(sheet.size());
+    qsizetype from = 0;
+    while (from < sheet.size()) {
+        const qsizetype close = sheet.indexOf(u'}', from);
+        const qsizetype end = close < 0 ? sheet.size() : close + 1;
+        const QStringView rule = QStringView(sheet).mid(from, end - from);
+        const qsizetype open = rule.indexOf(u'{');
+        bool editor_only = close >= 0 && open > 0;
+        if (editor_only) {
+            for (QStringView selector : rule.left(open).split(u',')) {
+                if (!names_editor_widget(selector)) {
+                    editor_only = false;
+                    break;
+                }
+            }
+        }
+        if (!editor_only)
+            kept += rule;
+        from = end;
+    }
+    return kept;
+}
+
 void install_sermon_stylesheet()
 {
     set_sermon_stylesheet_builder(

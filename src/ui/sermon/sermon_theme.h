@@ -36,6 +36,11 @@ QString combo_frame_qss(const QString &theme);
 // does no harm.
 void install_sermon_stylesheet();
 
+// The stylesheet without the rules that can only match widgets inside the editor window. The
+// editor sets the complete stylesheet on itself, so the application's copy of those rules only
+// made every main-window widget be matched against them (about a tenth of the start's work).
+QString without_editor_rules(const QString &sheet);
+
 // Sets the complete application stylesheet of the theme on the widget, then gives every
 // drop-down inside it the sermon popup in that theme.
 void apply_sermon_theme(QWidget *widget, const QString &theme = QStringLiteral("dark"));

@@ -28,12 +28,12 @@ private Q_SLOTS:
         MainWindowFixture fixture;
         MainWindow &window = fixture.open();
         const QString start = window.theme;
-        QVERIFY(qApp->styleSheet().endsWith(build_sermon_stylesheet(start, sermon_arrow_down_path(start))));
+        QVERIFY(qApp->styleSheet().endsWith(without_editor_rules(build_sermon_stylesheet(start, sermon_arrow_down_path(start)))));
 
         const QString other = start == u"light" ? u"dark"_s : u"light"_s;
         for (const QString &theme : {other, start}) {
             window._on_theme_changed(theme);
-            QVERIFY(qApp->styleSheet().endsWith(build_sermon_stylesheet(theme, sermon_arrow_down_path(theme))));
+            QVERIFY(qApp->styleSheet().endsWith(without_editor_rules(build_sermon_stylesheet(theme, sermon_arrow_down_path(theme)))));
 
             // The bar takes its surface colour from the sermon rules.
             window.session_bar->show();

@@ -4,6 +4,7 @@
 // editor made on first use, the overlay exactly over the splitter while the window is resized,
 // the preview hidden and back, Esc and the exit asking the editor first.
 #include "core/app_config.h"
+#include "core/paths.h"
 #include "support/widget_checks.h"
 #include "ui/display/preview_host.h"
 #include "ui/main_window/main_window.h"
@@ -11,6 +12,7 @@
 #include "ui/sermon/editor/slide_canvas.h"
 #include "ui/sermon/player/session_bar.h"
 #include "ui/sermon_editor/sermon_editor_fixture.h"
+#include "ui/themes/stylesheet.h"
 #include "ui/toolbar/tool_bar_widget.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 
 using namespace veridane;
 using namespace veridane::test;
+using namespace Qt::StringLiterals;
 
 class TestSermonEditorMounting : public QObject
 {
@@ -52,6 +55,22 @@ private Q_SLOTS:
     {
         m_window = nullptr;
         m_fixture.reset();
+    }
+
+    // The application's stylesheet leaves out the rules that only editor widgets can match (the
+    // editor carries the whole sheet itself): the editor made under it looks the same as one
+    // made under the complete sheet.
+    void same_pictures_without_the_editor_rules_in_the_application()
+    {
+        const QImage lean = open_editor()->grab().toImage();
+        const QImage lean_window = m_window->grab().toImage();
+        const QString full = build_stylesheet(m_window->theme, paths::styles_dir());
+        QVERIFY(qApp->styleSheet().size() < full.size());
+        cleanup();
+        init();
+        qApp->setStyleSheet(full);
+        QCOMPARE(open_editor()->grab().toImage(), lean);
+        QCOMPARE(m_window->grab().toImage(), lean_window);
     }
 
     void button_before_the_anchor_and_no_editor_yet()
