@@ -132,6 +132,48 @@ private Q_SLOTS:
     }
 
     // Qt reports a stylesheet it cannot parse as a warning and then drops rules silently.
+    // The application's sheet drops a rule only when every selector of it names a widget that
+    // lives inside the editor window.
+    void editor_rules_left_to_the_editor_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("inside an editor panel") << u"#sermonPropertyPanel QComboBox { color: red; }"_s << false;
+        QTest::newRow("the editor's own button, with a state") << u"QPushButton#sermonPlayBtn:hover { color: red; }"_s << false;
+        QTest::newRow("every selector in the editor") << u"#sermonAnimPanel QLabel, QWidget#sermonEditorWindow QMenu { a: b; }"_s << false;
+        QTest::newRow("one selector outside") << u"#sermonAnimPanel QLabel, QWidget#sermonSessionBar { a: b; }"_s << true;
+        QTest::newRow("the main window's session bar") << u"QWidget#sermonSessionBar { background: red; }"_s << true;
+        QTest::newRow("no object name") << u"QListView::item { padding: 4px; }"_s << true;
+        QTest::newRow("a longer name that only starts alike") << u"#sermonSlideListFooter { a: b; }"_s << true;
+        QTest::newRow("a name inside a property value") << u"QLabel { qproperty-note: \"#sermonHint\"; }"_s << true;
+    }
+
+    void editor_rules_left_to_the_editor()
+    {
+        QFETCH(QString, rule);
+        QFETCH(bool, kept);
+        const QString before = u"QPushButton { color: blue; }\n"_s;
+        const QString after = u"\nQLabel { color: green; }\n"_s;
+        const QString filtered = without_editor_rules(before + rule + after);
+        QCOMPARE(filtered.contains(rule), kept);
+        QVERIFY(filtered.startsWith(before));
+        QVERIFY(filtered.endsWith(after));
+    }
+
+    void application_sheet_keeps_the_main_window_rules()
+    {
+        for (const QString &theme : {u"dark"_s, u"light"_s}) {
+            const QString sermon = build_sermon_stylesheet(theme, sermon_arrow_down_path(theme));
+            const QString lean = without_editor_rules(sermon);
+            QVERIFY(lean.size() < sermon.size() / 2);
+            QVERIFY(lean.contains(u"QWidget#sermonSessionBar"_s));
+            QVERIFY(!lean.contains(u"#sermonPropertyPanel"_s));
+            QVERIFY(!lean.contains(u"#sermonEditorWindow"_s));
+            // Nothing but whole rules is taken out: the rest parses like the complete sheet.
+            QCOMPARE(lean.count(u'{'), lean.count(u'}'));
+        }
+    }
+
     void stylesheet_parses_without_warnings()
     {
         for (const QString &theme : {u"dark"_s, u"light"_s}) {
