@@ -211,10 +211,6 @@ int box_side(double value)
     return std::max(1, int(std::clamp(std::trunc(value), -1e9, 1e9)));
 }
 
-} // namespace
-
-namespace {
-
 std::optional<FoundFile> find_asset(const QString &path, const QString &assets_root)
 {
     if (QDir::isAbsolutePath(path) && QFileInfo(path).isFile())

@@ -7,6 +7,9 @@
 #include "ui/themes/stylesheet.h"
 #include "ui/themes/theme_tokens.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QComboBox>
 #include <QWidget>
 
@@ -162,6 +165,28 @@ QString fill(QStringView pattern, const QString &theme, const QString &arrow_dow
     return text;
 }
 
+// Object names that only widgets inside the editor window carry.
+constexpr QStringView EDITOR_ONLY_NAMES[] = {
+    u"sermonEditorWindow", u"sermonToolBar", u"sermonSideTabs", u"sermonSideRail", u"sermonCanvasHost",
+    u"sermonPropertyPanel", u"sermonAnimPanel", u"sermonBackgroundPanel", u"sermonTransitionPanel",
+    u"sermonSlideList", u"sermonSlideListView", u"sermonSlideListMeta", u"sermonPropertyScroll",
+    u"sermonPlayBtn", u"sermonStopBtn", u"sermonBackBtn", u"sermonToggleBtn", u"sermonTransitionBtn",
+    u"sermonToolSection", u"sermonTitleLabel", u"sermonSectionLabel", u"sermonPanelTitle", u"sermonHint"};
+
+// Whether the selector names, as itself or as an ancestor, a widget of the editor window.
+bool names_editor_widget(QStringView selector)
+{
+    for (qsizetype at = selector.indexOf(u'#'); at >= 0; at = selector.indexOf(u'#', at + 1)) {
+        qsizetype end = at + 1;
+        while (end < selector.size() && (selector.at(end).isLetterOrNumber() || selector.at(end) == u'_' || selector.at(end) == u'-'))
+            ++end;
+        const QStringView name = selector.mid(at + 1, end - at - 1);
+        if (std::find(std::begin(EDITOR_ONLY_NAMES), std::end(EDITOR_ONLY_NAMES), name) != std::end(EDITOR_ONLY_NAMES))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QVariantMap sermon_accent(const QString &theme)
@@ -182,11 +207,32 @@ QString sermon_arrow_down_path(const QString &theme, const QString &styles_folde
     return stylesheet_image_path(styles_folder, u"arrow-down-"_s + stylesheet_image_suffix(theme) + u".svg"_s);
 }
 
-QString build_sermon_stylesheet(const QString &theme, const QString &arrow_down_path)
+QString without_editor_rules(const QString &sheet)
 {
+    QString kept;
+    kept.reserve(sheet.size());
+    qsizetype from = 0;
+    while (from < sheet.size()) {
+        const qsizetype close = sheet.indexOf(u'}', from);
+        const qsizetype end = close < 0 ? sheet.size() : close + 1;
+        const QStringView rule = QStringView(sheet).mid(from, end - from);
+        const qsizetype open = rule.indexOf(u'{');
+        const QList<QStringView> selectors = rule.left(std::max<qsizetype>(open, 0)).split(u',');
+        if (close < 0 || open <= 0 || !std::all_of(selectors.cbegin(), selectors.cend(), names_editor_widget))
+            kept += rule;
+        from = end;
+    }
+    return kept;
+}
+
+QString build_sermon_stylesheet(const QString &theme, const QString &arrow_down_path, SermonRules rules)
+{
+    // The application's share is taken from the template once; the rules' selectors hold no
+    // placeholders, so filling first or last gives the same text.
+    static const QString outside_editor = without_editor_rules(SERMON_TEMPLATE.toString());
     const QString arrow = arrow_down_path.isEmpty() ? sermon_arrow_down_path(theme)
                                                     : QString(arrow_down_path).replace(u'\\', u'/');
-    return fill(SERMON_TEMPLATE, theme, arrow) + u'\n';
+    return fill(rules == SermonRules::All ? SERMON_TEMPLATE : QStringView(outside_editor), theme, arrow) + u'\n';
 }
 
 QString combo_popup_qss(const QString &theme)
@@ -199,65 +245,12 @@ QString combo_frame_qss(const QString &theme)
     return fill(FRAME_TEMPLATE, theme);
 }
 
-namespace {
-
-// Object names that only widgets inside the editor window carry.
-constexpr QStringView EDITOR_ONLY_NAMES[] = {
-    u"sermonEditorWindow", u"sermonToolBar", u"sermonSideTabs", u"sermonSideRail", u"sermonCanvasHost",
-    u"sermonPropertyPanel", u"sermonAnimPanel", u"sermonBackgroundPanel", u"sermonTransitionPanel",
-    u"sermonSlideList", u"sermonSlideListView", u"sermonSlideListMeta", u"sermonPropertyScroll",
-    u"sermonPlayBtn", u"sermonStopBtn", u"sermonBackBtn", u"sermonToggleBtn", u"sermonTransitionBtn",
-    u"sermonToolSection", u"sermonTitleLabel", u"sermonSectionLabel", u"sermonPanelTitle", u"sermonHint"};
-
-bool is_name_char(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'-';
-}
-
-bool names_editor_widget(QStringView selector)
-{
-    for (QStringView name : EDITOR_ONLY_NAMES) {
-        for (qsizetype at = selector.indexOf(u'#'); at >= 0; at = selector.indexOf(u'#', at + 1)) {
-            const qsizetype end = at + 1 + name.size();
-            if (selector.mid(at + 1).startsWith(name) && (end >= selector.size() || !is_name_char(selector.at(end))))
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-QString without_editor_rules(const QString &sheet)
-{
-    QString kept;
-    kept.reserve(sheet.size());
-    qsizetype from = 0;
-    while (from < sheet.size()) {
-        const qsizetype close = sheet.indexOf(u'}', from);
-        const qsizetype end = close < 0 ? sheet.size() : close + 1;
-        const QStringView rule = QStringView(sheet).mid(from, end - from);
-        const qsizetype open = rule.indexOf(u'{');
-        bool editor_only = close >= 0 && open > 0;
-        if (editor_only) {
-            for (QStringView selector : rule.left(open).split(u',')) {
-                if (!names_editor_widget(selector)) {
-                    editor_only = false;
-                    break;
-                }
-            }
-        }
-        if (!editor_only)
-            kept += rule;
-        from = end;
-    }
-    return kept;
-}
-
 void install_sermon_stylesheet()
 {
     set_sermon_stylesheet_builder(
-        [](const QString &name, const QString &arrow_down_path) { return build_sermon_stylesheet(name, arrow_down_path); });
+        [](const QString &name, const QString &arrow_down_path, SermonRules rules) {
+            return build_sermon_stylesheet(name, arrow_down_path, rules);
+        });
 }
 
 void apply_sermon_theme(QWidget *widget, const QString &theme)

@@ -7,6 +7,7 @@
 // sermon button), and applying a theme to an editor window with all its drop-downs.
 
 #include "core/paths.h"
+#include "ui/themes/stylesheet.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -23,9 +24,10 @@ QVariantMap sermon_accent(const QString &theme = QStringLiteral("dark"));
 // with "/" separators.
 QString sermon_arrow_down_path(const QString &theme, const QString &styles_folder = paths::styles_dir());
 
-// The sermon rules in their fixed order; an empty arrow path means the theme's own arrow.
+// The sermon rules in their fixed order, all of them or only those for widgets outside the
+// editor; an empty arrow path means the theme's own arrow.
 QString build_sermon_stylesheet(const QString &theme = QStringLiteral("dark"),
-                                const QString &arrow_down_path = QString());
+                                const QString &arrow_down_path = QString(), SermonRules rules = SermonRules::All);
 
 // The popup list of a sermon drop-down and the frame window around it.
 QString combo_popup_qss(const QString &theme);
@@ -36,9 +38,7 @@ QString combo_frame_qss(const QString &theme);
 // does no harm.
 void install_sermon_stylesheet();
 
-// The stylesheet without the rules that can only match widgets inside the editor window. The
-// editor sets the complete stylesheet on itself, so the application's copy of those rules only
-// made every main-window widget be matched against them (about a tenth of the start's work).
+// The stylesheet without the rules whose every selector names a widget of the editor window.
 QString without_editor_rules(const QString &sheet);
 
 // Sets the complete application stylesheet of the theme on the widget, then gives every

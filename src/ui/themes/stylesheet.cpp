@@ -219,7 +219,7 @@ QString stylesheet_image_path(const QString &styles_folder, const QString &file_
     return QDir::fromNativeSeparators(QDir(styles_folder).absoluteFilePath(file_name));
 }
 
-QString build_stylesheet(const QString &name, const QString &styles_folder)
+QString build_stylesheet(const QString &name, const QString &styles_folder, SermonRules sermon_rules)
 {
     const QString suffix = stylesheet_image_suffix(name);
     const QString arrow_down = stylesheet_image_path(styles_folder, u"arrow-down-"_s + suffix + u".svg"_s);
@@ -234,7 +234,7 @@ QString build_stylesheet(const QString &name, const QString &styles_folder)
 
     if (const SermonStylesheetBuilder &builder = sermon_builder()) {
         try {
-            sheet += u'\n' + builder(name, arrow_down);
+            sheet += u'\n' + builder(name, arrow_down, sermon_rules);
         } catch (const std::exception &error) {
             qCWarning(lcStylesheet) << "sermon stylesheet failed, the application stylesheet goes without it:"
                                     << error.what();

@@ -131,7 +131,6 @@ private Q_SLOTS:
         }
     }
 
-    // Qt reports a stylesheet it cannot parse as a warning and then drops rules silently.
     // The application's sheet drops a rule only when every selector of it names a widget that
     // lives inside the editor window.
     void editor_rules_left_to_the_editor_data()
@@ -174,6 +173,7 @@ private Q_SLOTS:
         }
     }
 
+    // Qt reports a stylesheet it cannot parse as a warning and then drops rules silently.
     void stylesheet_parses_without_warnings()
     {
         for (const QString &theme : {u"dark"_s, u"light"_s}) {

@@ -235,9 +235,11 @@ private Q_SLOTS:
     {
         const QString plain = build_stylesheet(u"light"_s);
         QString seen_name, seen_arrow;
-        set_sermon_stylesheet_builder([&](const QString &name, const QString &arrow) {
+        SermonRules seen_rules = SermonRules::OutsideEditor;
+        set_sermon_stylesheet_builder([&](const QString &name, const QString &arrow, SermonRules rules) {
             seen_name = name;
             seen_arrow = arrow;
+            seen_rules = rules;
             return u"#sermonEditorWindow { color: red; }"_s;
         });
         const QString with = build_stylesheet(u"light"_s);
@@ -245,8 +247,11 @@ private Q_SLOTS:
         QCOMPARE(seen_name, u"light"_s);
         QVERIFY(seen_arrow.endsWith(u"/arrow-down-light.svg"_s));
         QVERIFY(QDir::isAbsolutePath(seen_arrow));
+        QVERIFY(seen_rules == SermonRules::All);
+        build_stylesheet(u"light"_s, paths::styles_dir(), SermonRules::OutsideEditor);
+        QVERIFY(seen_rules == SermonRules::OutsideEditor);
 
-        set_sermon_stylesheet_builder([](const QString &, const QString &) -> QString {
+        set_sermon_stylesheet_builder([](const QString &, const QString &, SermonRules) -> QString {
             throw std::runtime_error("no sermon styles");
         });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"sermon stylesheet failed"_s));
