@@ -17,7 +17,7 @@ set(VERIDANE_PCH_UI ${VERIDANE_PCH_CORE}
     <QScreen> <QScrollArea> <QShortcut> <QSignalBlocker> <QStyle> <QTimer> <QWidget>)
 
 set(VERIDANE_PCH_TESTS ${VERIDANE_PCH_UI}
-    <QtTest> <QSignalSpy> <QStandardPaths> <QTemporaryDir> <QTabWidget> <QSpinBox> <QMainWindow>
+    <QTest> <QSignalSpy> <QStandardPaths> <QTemporaryDir> <QTabWidget> <QSpinBox> <QMainWindow>
     <QListWidget> <QTextLayout> <QTextDocument> <QGraphicsView>)
 
 # Gives `target` the precompiled header of `headers_var` (a list above).

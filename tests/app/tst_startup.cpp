@@ -23,7 +23,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTextLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 

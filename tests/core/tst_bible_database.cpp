@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 #include <sqlite3.h>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using veridane::test::exec_sql;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/screen_rules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 

@@ -4,7 +4,7 @@
 #include "core/ordered_json.h"
 #include "core/scripture_selection.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 

@@ -9,7 +9,7 @@
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace Qt::StringLiterals;

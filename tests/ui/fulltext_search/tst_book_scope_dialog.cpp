@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -29,7 +29,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

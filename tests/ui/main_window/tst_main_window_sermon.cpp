@@ -25,7 +25,7 @@
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

@@ -11,7 +11,7 @@
 #include "ui/themes/theme_tokens.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

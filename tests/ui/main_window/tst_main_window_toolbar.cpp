@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 

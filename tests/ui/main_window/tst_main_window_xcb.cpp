@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 

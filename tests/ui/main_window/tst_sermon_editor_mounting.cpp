@@ -19,7 +19,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QSplitter>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

@@ -30,7 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVariantAnimation>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

@@ -27,7 +27,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

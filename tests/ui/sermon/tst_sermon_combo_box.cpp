@@ -15,7 +15,7 @@
 #include <QPainter>
 #include <QStringListModel>
 #include <QWheelEvent>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace Qt::StringLiterals;

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace Qt::StringLiterals;

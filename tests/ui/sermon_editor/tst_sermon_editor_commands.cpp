@@ -23,7 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

@@ -30,7 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

@@ -27,7 +27,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

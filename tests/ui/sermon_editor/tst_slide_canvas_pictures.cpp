@@ -14,7 +14,7 @@
 
 #include <QLinearGradient>
 #include <QRadialGradient>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

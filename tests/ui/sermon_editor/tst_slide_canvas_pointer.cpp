@@ -12,7 +12,7 @@
 
 #include <QGraphicsRectItem>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

@@ -5,7 +5,7 @@
 #include "ui/sermon/player/presentation_controller.h"
 
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 

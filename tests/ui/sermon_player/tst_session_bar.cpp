@@ -3,7 +3,7 @@
 #include "ui/sermon/player/session_bar.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 

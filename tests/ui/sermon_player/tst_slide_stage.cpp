@@ -19,7 +19,7 @@
 #include <QTemporaryDir>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-#include <QtTest>
+#include <QTest>
 
 using namespace veridane;
 using namespace veridane::test;

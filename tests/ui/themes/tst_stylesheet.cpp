@@ -18,7 +18,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <stdexcept>
 

@@ -23,7 +23,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <mutex>
 
 using namespace veridane;
