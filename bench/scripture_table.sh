@@ -11,9 +11,7 @@ export LANG=C.UTF-8
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
 
-for program in bench_fulltext_search bench_main_window bench_startup; do
-    [ -x "$build/bench/$program" ] || { echo "missing $build/bench/$program (build the bench targets first)" >&2; exit 1; }
-done
+cmake --build "$build" --target veridane bench_fulltext_search bench_main_window bench_startup > /dev/null
 
 echo "load before: $(uptime)" >&2
 VERIDANE_BENCH_SKIP_LIKE=1 "$build/bench/bench_fulltext_search" > "$log/fulltext.txt"

@@ -8,6 +8,7 @@ build=${1:-$here/../build}
 speed=${2:-3}
 xvfb=$here/../../shared/testing/xvfb-two-screens.sh
 export LANG=C.UTF-8
+cmake --build "$build" --target bench_teleprompter > /dev/null
 for mode in "" --direct; do
     bash "$xvfb" "$build/bench/bench_teleprompter" --speed "$speed" $mode 2>/dev/null
 done
