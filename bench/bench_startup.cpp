@@ -32,6 +32,7 @@ struct Run
     double wall_ms = 0;
     double cpu_ms = 0;
     double in_process_ms = -1; // main → first paint, as the program reports it
+    double cpu_at_paint_ms = -1; // the process's CPU at that paint, as the program reports it
     bool painted = false;
 };
 
@@ -67,11 +68,13 @@ Run run_once(const QByteArray &program, const QString &log_path)
 
     QFile file(log_path);
     if (file.open(QIODevice::ReadOnly)) {
-        static const QRegularExpression mark(QStringLiteral(R"(veridane start:\s+([0-9.]+) ms .*first paint)"));
+        static const QRegularExpression mark(
+            QStringLiteral(R"(veridane start:\s+([0-9.]+) ms\s+cpu\s+([0-9.]+) ms\s+first paint)"));
         const QRegularExpressionMatch match = mark.match(QString::fromUtf8(file.readAll()));
         if (match.hasMatch()) {
             run.painted = true;
             run.in_process_ms = match.captured(1).toDouble();
+            run.cpu_at_paint_ms = match.captured(2).toDouble();
         }
     }
     return run;
@@ -108,7 +111,7 @@ int main(int argc, char *argv[])
                              "its output is in %s\n", qPrintable(log));
         return 1;
     }
-    std::vector<double> wall, cpu, in_process;
+    std::vector<double> wall, cpu, in_process, cpu_at_paint;
     for (int i = 0; i < runs; ++i) {
         const Run run = run_once(path, log);
         if (!run.painted) {
@@ -118,8 +121,9 @@ int main(int argc, char *argv[])
         wall.push_back(run.wall_ms);
         cpu.push_back(run.cpu_ms);
         in_process.push_back(run.in_process_ms);
-        std::printf("run %d: launch to first paint %7.1f ms, CPU %7.1f ms (main to first paint %7.1f ms)\n", i + 1,
-                    run.wall_ms, run.cpu_ms, run.in_process_ms);
+        cpu_at_paint.push_back(run.cpu_at_paint_ms);
+        std::printf("run %d: launch to first paint %7.1f ms, CPU %7.1f ms (main to first paint %7.1f ms, CPU at it %7.1f ms)\n",
+                    i + 1, run.wall_ms, run.cpu_ms, run.in_process_ms, run.cpu_at_paint_ms);
     }
     QFile::remove(log);
     std::printf("platform %s, %d starts\n", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData(),
@@ -129,5 +133,8 @@ int main(int argc, char *argv[])
     std::printf("CPU used by then                          median %7.1f ms  budget 100 ms  %s\n", median(cpu),
                 median(cpu) <= 100 ? "within budget" : "OVER BUDGET");
     std::printf("main to first paint (in the program)      median %7.1f ms\n", median(in_process));
+    // The figure above is the whole process's CPU as its parent sees it, so it also holds the
+    // kernel's teardown of the address space after the paint; this one stops at the paint.
+    std::printf("CPU at the first paint (in the program)   median %7.1f ms\n", median(cpu_at_paint));
     return 0;
 }
