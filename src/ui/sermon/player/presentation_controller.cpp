@@ -22,10 +22,8 @@ bool starts_batch(const AnimStep &step)
 PresentationController::PresentationController(QObject *parent)
     : QObject(parent)
 {
-    m_chain_timer.setSingleShot(true);
-    m_auto_timer.setSingleShot(true);
-    connect(&m_chain_timer, &QTimer::timeout, this, &PresentationController::_on_chain_timeout);
-    connect(&m_auto_timer, &QTimer::timeout, this, &PresentationController::_on_auto_start_timeout);
+    m_chain_timer.set_expiry([this] { _on_chain_timeout(); });
+    m_auto_timer.set_expiry([this] { _on_auto_start_timeout(); });
 }
 
 const Slide *PresentationController::current_slide()

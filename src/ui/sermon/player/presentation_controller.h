@@ -7,12 +7,12 @@
 // steps or a page change; automatic steps run on timers. It holds no widgets: hosts (the main
 // window's projection, the editor's presenter view) follow its signals.
 
+#include "core/clock.h"
 #include "core/sermon/sermon_records.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <optional>
 
@@ -56,9 +56,10 @@ public:
                     std::optional<QString> root = std::nullopt);
     bool resume_display();
 
-    // The waits of automatic steps, so that a host or a test can see them and fire them at once.
-    QTimer *chain_timer() { return &m_chain_timer; }
-    QTimer *auto_start_timer() { return &m_auto_timer; }
+    // The waits of automatic steps (on the current clock), so that a host or a test can see them
+    // and fire them at once.
+    ClockTimer *chain_timer() { return &m_chain_timer; }
+    ClockTimer *auto_start_timer() { return &m_auto_timer; }
     void _on_chain_timeout();
     void _on_auto_start_timeout();
 
@@ -85,8 +86,8 @@ private:
     int m_generation = 0;
     int m_chain_generation = -1;
     int m_auto_generation = -1;
-    QTimer m_chain_timer;
-    QTimer m_auto_timer;
+    ClockTimer m_chain_timer;
+    ClockTimer m_auto_timer;
 };
 
 } // namespace veridane
