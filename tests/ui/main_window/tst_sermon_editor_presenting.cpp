@@ -17,6 +17,8 @@
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/sermon/player/session_bar.h"
 #include "ui/sermon/player/slide_stage.h"
+#include "ui/sermon/session/on_air_keys.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/sermon_editor/sermon_editor_fixture.h"
 
 #include <QAction>
@@ -161,9 +163,8 @@ private Q_SLOTS:
                  m_editor->format_paint_btn(), m_editor->side_tabs(), m_editor->slide_list()->add_button()})
             QVERIFY(!control->isEnabled());
         QVERIFY(m_window->session_bar->isVisible());
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("sermon"));
-        for (QShortcut *shortcut : m_editor->present_shortcuts())
-            QVERIFY(shortcut->isEnabled());
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Sermon);
+        QCOMPARE(m_window->_key_action(OnAirKey::Space), KeyAction::NextStep);
         QCOMPARE(m_editor->preview_stage()->current_slide_id().value_or(QString()), QStringLiteral("s1"));
     }
 
@@ -246,17 +247,17 @@ private Q_SLOTS:
         finish(projection());
         QCOMPARE(controller()->anim_cursor, 2);
         m_editor->menu_action(QStringLiteral("切到经文"))->trigger();
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Scripture);
         QTRY_VERIFY_WITH_TIMEOUT(!m_editor->isVisible(), LONG);
         QVERIFY(m_window->preview_host->isVisible());
         QVERIFY(!m_window->sermon_button->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(m_window->extension_window->display_mode(), QStringLiteral("scripture"), LONG);
-        for (QShortcut *shortcut : m_editor->present_shortcuts())
-            QVERIFY(!shortcut->isEnabled());
+        // The keys work the passage the audience sees now.
+        QCOMPARE(m_window->_key_action(OnAirKey::Right), KeyAction::NextVerse);
         QVERIFY(m_editor->is_presenting());
 
         Q_EMIT m_window->session_bar->to_sermon();
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("sermon"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Sermon);
         QVERIFY(m_editor->isVisible());
         QVERIFY(!m_window->preview_host->isVisible());
         QVERIFY(m_window->sermon_button->isChecked());
@@ -264,8 +265,7 @@ private Q_SLOTS:
         QCOMPARE(controller()->anim_cursor, 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->extension_window->display_mode(), QStringLiteral("sermon"), LONG);
         QVERIFY(projection()->element_item(QStringLiteral("A"))->isVisible());
-        for (QShortcut *shortcut : m_editor->present_shortcuts())
-            QVERIFY(shortcut->isEnabled());
+        QCOMPARE(m_window->_key_action(OnAirKey::Right), KeyAction::NextStep);
         QTest::keyClick(m_window, Qt::Key_Space);
         QCOMPARE(controller()->index, 1);
     }
