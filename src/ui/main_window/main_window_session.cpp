@@ -132,10 +132,12 @@ void MainWindow::_on_sermon_wanted()
 
 void MainWindow::_on_scripture_shown()
 {
-    if (!m_session->active()) {
-        set_status_text(current_selection ? QStringLiteral("扩展屏：经文 · ") + current_selection->label()
-                                          : QStringLiteral("扩展屏：经文"));
-    }
+    QString text = current_selection ? QStringLiteral("扩展屏：经文 · ") + current_selection->label()
+                                     : QStringLiteral("扩展屏：经文");
+    // The sermon waits where it was; the status line says so rather than an older message.
+    if (m_session->active())
+        text += QStringLiteral(" · 讲篇停在第 %1 页").arg(sermon_controller->index + 1);
+    set_status_text(text);
 }
 
 // --- chrome ------------------------------------------------------------------------------------

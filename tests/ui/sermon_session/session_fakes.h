@@ -126,6 +126,7 @@ public:
         calls << QStringLiteral("mirror_steps(%1,%2)").arg(steps.size()).arg(cursor);
     }
     void mirror_reveal() override { calls << QStringLiteral("mirror_reveal"); }
+    void black_on_air(bool on) override { calls << QStringLiteral("black(%1)").arg(on); }
     void follow_session() override { calls << QStringLiteral("follow"); }
     void flush_pending_edits() override { calls << QStringLiteral("flush"); }
     bool presenter_visible() const override { return visible; }

@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(m_session->channel(), SermonChannel::Sermon);
         QVERIFY(m_session->sermon_on_air());
         QCOMPARE(m_projection->calls, (QStringList{QStringLiteral("show s1 prepared"), QStringLiteral("layer sermon faded")}));
-        QCOMPARE(m_presenter->calls, QStringList{QStringLiteral("started")});
+        QCOMPARE(m_presenter->calls, (QStringList{QStringLiteral("started"), QStringLiteral("black(0)")}));
         QCOMPARE(m_session->page_text(), QStringLiteral("1/3"));
         m_clock->advance(m_session->channel_fade_wait() - 1);
         QCOMPARE(m_presenter->count(QStringLiteral("mirror_slide")), 0);

@@ -212,6 +212,7 @@ public:
                       bool reveal) override;
     void mirror_steps(const QList<AnimStep> &steps, int cursor) override;
     void mirror_reveal() override;
+    void black_on_air(bool on) override;
     void follow_session() override { sync_from_controller(); }
     void flush_pending_edits() override;
     bool presenter_visible() const override { return isVisible(); }
@@ -318,6 +319,8 @@ private:
     void _present_step(bool forward);
     void _enter_present_preview();
     void _update_present_edit_btn();
+    // The caption while presenting: this one, or that the audience sees scripture now.
+    void _present_caption(const QString &caption);
     SermonSession *_session() const;
     PresentationController *_controller() const;
     // Where the slide on air stands in the editor's document (the editor's slide when it is gone).
@@ -372,6 +375,8 @@ private:
     bool m_suppress_reshow = false;
     // An edit made while presenting has not been handed to the session yet.
     bool m_output_stale = false;
+    // The presentation goes on while the audience sees scripture.
+    bool m_scripture_on_air = false;
     bool m_live_push_scheduled = false;
 
     // widgets, owned by their parents

@@ -119,6 +119,8 @@ void SermonEditorWindow::presentation_stopped(bool reshow)
     m_edit_canvas_open = false;
     m_live_held = false;
     m_output_stale = false;
+    m_scripture_on_air = false;
+    m_preview->set_black(false);
     m_play->setEnabled(true);
     m_stop->setEnabled(false);
     m_anim_panel->set_play_cursor(AnimPanel::NOT_PRESENTING);
@@ -238,7 +240,7 @@ void SermonEditorWindow::_open_editing_canvas(const QString &caption)
     }
     if (m_presenting) {
         _apply_stage_layout(StageLayout::Split);
-        m_caption->setText(caption.isEmpty() ? SPLIT_CAPTION : caption);
+        _present_caption(caption.isEmpty() ? SPLIT_CAPTION : caption);
     } else {
         _apply_stage_layout(StageLayout::Edit);
     }
@@ -251,7 +253,7 @@ void SermonEditorWindow::_enter_present_preview()
     m_edit_canvas_open = false;
     m_preview->set_assets_root(work_folder());
     _apply_stage_layout(StageLayout::Present);
-    m_caption->setText(PREVIEW_CAPTION);
+    _present_caption(PREVIEW_CAPTION);
     _update_present_edit_btn();
     PresentationController *controller = _controller();
     if (controller && controller->active && controller->doc && !controller->doc->slides.isEmpty()) {
@@ -349,7 +351,7 @@ void SermonEditorWindow::mirror_slide(const SermonDocument &document, int index,
     if (!m_presenting || document.slides.isEmpty() || index < 0 || index >= document.slides.size())
         return;
     if (!m_edit_canvas_open)
-        m_caption->setText(PREVIEW_CAPTION);
+        _present_caption(PREVIEW_CAPTION);
     m_preview->set_assets_root(assets_root.isEmpty() ? m_store->sermon_dir(document.id) : assets_root);
     const Slide &slide = document.slides.at(index);
     if (reveal) {
@@ -387,6 +389,16 @@ void SermonEditorWindow::mirror_reveal()
 {
     if (m_presenting)
         m_preview->reveal_all();
+}
+
+void SermonEditorWindow::black_on_air(bool on)
+{
+    m_preview->set_black(on);
+}
+
+void SermonEditorWindow::_present_caption(const QString &caption)
+{
+    m_caption->setText(m_scripture_on_air ? SCRIPTURE_CAPTION : caption);
 }
 
 // --- live output -----------------------------------------------------------------------------------
@@ -502,8 +514,8 @@ void SermonEditorWindow::scripture_on_air()
     } catch (const std::exception &error) {
         qCWarning(lcSermonEditor) << "pause_for_scripture: abort_playback 失败" << error.what();
     }
-    if (!m_edit_canvas_open)
-        m_caption->setText(SCRIPTURE_CAPTION);
+    m_scripture_on_air = true;
+    m_caption->setText(SCRIPTURE_CAPTION);
     if (isVisible()) {
         // As when the operator closes it: the scripture preview comes back in its place.
         hide();
@@ -515,6 +527,7 @@ void SermonEditorWindow::sermon_back_on_air()
 {
     if (!m_presenting)
         return;
+    m_scripture_on_air = false;
     m_play->setEnabled(false);
     m_stop->setEnabled(true);
     _update_present_edit_btn();

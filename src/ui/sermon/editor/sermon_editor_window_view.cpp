@@ -64,7 +64,7 @@ void SermonEditorWindow::_refresh_caption()
     if (!m_presenting)
         m_caption->setText(QStringLiteral("第 %1 / %2 页%3").arg(number).arg(count).arg(dirty));
     else if (m_edit_canvas_open)
-        m_caption->setText(QStringLiteral("放映中编辑 · 第 %1 / %2 页%3 · 左侧改、右侧跟观众").arg(number).arg(count).arg(dirty));
+        _present_caption(QStringLiteral("放映中编辑 · 第 %1 / %2 页%3 · 左侧改、右侧跟观众").arg(number).arg(count).arg(dirty));
 }
 
 void SermonEditorWindow::_commit_geometry()

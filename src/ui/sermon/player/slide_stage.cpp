@@ -186,6 +186,16 @@ void SlideStage::drawForeground(QPainter *painter, const QRectF &rect)
         if (strip.width() > 0 && strip.height() > 0)
             painter->fillRect(strip, m_matte);
     }
+    if (m_black)
+        painter->fillRect(canvas.intersected(rect), Qt::black);
+}
+
+void SlideStage::set_black(bool on)
+{
+    if (on == m_black)
+        return;
+    m_black = on;
+    viewport()->update();
 }
 
 // --- entrance steps ----------------------------------------------------------------------------

@@ -49,6 +49,9 @@ public:
     void set_preview_quality(bool light);
     bool preview_quality() const { return m_preview; }
     void set_wheel_pages(bool on) { m_wheel_pages = on; }
+    // Black over the slide (the audience sees black): the editor's preview shows what they see.
+    void set_black(bool on);
+    bool black() const { return m_black; }
     bool wheel_pages() const { return m_wheel_pages; }
 
     void show_slide(const SermonDocument &document, const Slide &slide, bool prepare = true);
@@ -166,6 +169,7 @@ private:
     QColor m_matte = DEFAULT_MATTE;
     bool m_preview = false;
     bool m_wheel_pages = true;
+    bool m_black = false;
     std::optional<qint64> m_last_wheel_ms;
     QElapsedTimer m_clock;
     int m_fit_count = 0;

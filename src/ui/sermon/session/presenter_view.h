@@ -32,6 +32,8 @@ public:
                               bool reveal) = 0;
     virtual void mirror_steps(const QList<AnimStep> &steps, int cursor) = 0;
     virtual void mirror_reveal() = 0;
+    // The audience sees black (or the picture again).
+    virtual void black_on_air(bool on) = 0;
     // The session moved on (a step or a page): the view's slide, list and panels follow.
     virtual void follow_session() = 0;
     // Edits not handed over yet (held while the operator typed) go to the session now, before a

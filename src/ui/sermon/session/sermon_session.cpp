@@ -92,8 +92,10 @@ bool SermonSession::start(const SermonDocument &document, int index, const QStri
     const bool started = m_controller->start(document, index, assets_root);
     if (started && m_controller->active) {
         m_channel = SermonChannel::Sermon;
-        if (m_presenter)
+        if (m_presenter) {
             m_presenter->presentation_started();
+            m_presenter->black_on_air(m_black);
+        }
         _changed();
     }
     return started;
@@ -215,6 +217,8 @@ void SermonSession::set_black(bool on)
     if (m_output.exists())
         m_output.set_black(on);
     m_controller->hold_automatic(on);
+    if (m_presenter)
+        m_presenter->black_on_air(on);
     _changed();
 }
 
