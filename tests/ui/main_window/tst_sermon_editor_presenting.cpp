@@ -11,6 +11,7 @@
 #include "ui/display/preview_host.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/main_window/presenting_fixture.h"
 #include "ui/sermon/editor/anim_panel.h"
 #include "ui/sermon/editor/slide_list_view.h"
 #include "ui/sermon/editor/slide_list_widget.h"
@@ -90,21 +91,12 @@ class TestSermonEditorPresenting : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindowFixture> m_fixture;
+    std::unique_ptr<PresentingFixture> m_fixture;
     MainWindow *m_window = nullptr;
     SermonEditorWindow *m_editor = nullptr;
-    ScriptedDialogs *m_dialogs = nullptr;
 
     PresentationController *controller() const { return m_window->sermon_controller; }
     SlideStage *projection() const { return m_window->extension_window->slide_stage(); }
-
-    void open_deck(const SermonDocument &deck)
-    {
-        SermonStore store(QDir(m_fixture->data_dir()).filePath(QStringLiteral("sermons")));
-        SermonDocument copy = deck;
-        const QString package = store.save_package(copy, QDir(m_fixture->data_dir()).filePath(QStringLiteral("讲章.sermon")));
-        QVERIFY(m_editor->open_path(package));
-    }
 
     void start()
     {
@@ -126,20 +118,13 @@ private Q_SLOTS:
     {
         quiet_offscreen_platform_warnings();
         QCOMPARE(int(QGuiApplication::screens().size()), 2);
-        // A call from the main window that reaches no operation of the editor would only warn.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("No such method")));
     }
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("No such method")));
-        m_fixture = std::make_unique<MainWindowFixture>();
-        m_window = &m_fixture->open();
-        m_window->attach_sermon_editor();
-        m_window->sermon_button->click();
-        m_editor = m_window->sermon_editor();
-        m_dialogs = new ScriptedDialogs;
-        m_editor->set_dialogs(std::unique_ptr<EditorDialogs>(m_dialogs));
-        open_deck(service_deck());
+        m_fixture = std::make_unique<PresentingFixture>();
+        m_window = m_fixture->window;
+        m_editor = m_fixture->editor;
+        QVERIFY(m_fixture->open_deck(service_deck()));
     }
     void cleanup()
     {
