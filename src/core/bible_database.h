@@ -48,6 +48,8 @@ struct VerseRow
     QString label;
     QString text;
     QStringList titles;
+    // The same verse in the second translation, when one is shown (SecondTranslation::attach).
+    QString second_text{};
     friend bool operator==(const VerseRow &, const VerseRow &) = default;
 };
 

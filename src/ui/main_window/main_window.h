@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
@@ -33,6 +34,7 @@ namespace veridane {
 
 class AppConfig;
 class ExtensionWindow;
+class SecondTranslation;
 class NavigationPanel;
 class PresentationController;
 class PreviewHost;
@@ -98,6 +100,21 @@ public:
     void _show_search();
     void _close_search();
     bool deferred_step_done() const { return m_deferred_done; }
+
+    // --- the second translation (main_window_translation.cpp) ---
+    // The translation chosen in the settings once it is open; null for none or when it failed.
+    SecondTranslation *second_translation() const { return m_second_translation.get(); }
+    // The database file last opened or tried ("" for none); absent until then.
+    const std::optional<QString> &second_translation_choice() const { return m_second_translation_file; }
+    // Opens the chosen translation (once; again after the choice changed) and shows it with the
+    // current passage; a failure is said in the status bar and the Chinese text goes on alone.
+    void _open_second_translation();
+    // Opens it once the window has painted for the first time (called at construction).
+    void _open_second_translation_after_first_paint();
+    // The footer's naming of both texts; empty without a second translation.
+    QString _translation_credit() const;
+    // The chosen translation's text of each row.
+    void _attach_second_texts(const ScriptureSelection &selection, QList<VerseRow> &rows);
 
     // --- output screens and scroll mirroring (main_window_screens.cpp) ---
     void _toggle_extension();
@@ -175,6 +192,8 @@ Q_SIGNALS:
     void quiet_update_check_due();
     // Closing was accepted; background work must stop now (the updater's threads).
     void closing();
+    // A second translation was opened, closed or failed; the full-text search offers the new one.
+    void second_translation_changed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -246,6 +265,8 @@ private:
     QList<QShortcut *> m_presenter_shortcuts;
     QList<QKeySequence> m_guarded_keys; // keys a focused field keeps from the window's shortcuts
     bool m_blackout = false;
+    std::unique_ptr<SecondTranslation> m_second_translation;
+    std::optional<QString> m_second_translation_file; // the choice last opened (or tried)
 };
 
 } // namespace veridane

@@ -161,6 +161,7 @@ bool MainWindow::_show_extension(bool allow_single_screen, std::optional<QString
                 &MainWindow::stop_sermon_presentation);
         connect(extension_window, &ExtensionWindow::blackout_toggle_requested, this, &MainWindow::_toggle_blackout);
         extension_window->apply_settings(settings);
+        extension_window->scripture_display()->set_translation_credit(_translation_credit());
     } else {
         extension_window->apply_topmost(topmost);
     }
