@@ -4,6 +4,7 @@
 #include "core/sermon/pptx_export.h"
 
 #include "core/errors.h"
+#include "core/sermon/canvas_bounds.h"
 #include "core/sermon/pptx_log.h"
 #include "core/sermon/pptx_writer.h"
 #include "core/sermon/rich_text.h"
@@ -71,10 +72,15 @@ std::optional<QString> add_picture(PptxWriter &writer, const QString &file)
     return writer.add_media(png, QStringLiteral("png"));
 }
 
+// Clamped to the canvas range first: any double can reach here from memory, and one that does not
+// fit in 64 bits has no integer value at all.
 Box emu_box(const Element &element, double sx, double sy)
 {
-    return Box{qint64(element.x * sx), qint64(element.y * sy), qint64(std::max(8.0, element.w) * sx),
-               qint64(std::max(8.0, element.h) * sy)};
+    const double x = bounded_coordinate(element.x);
+    const double y = bounded_coordinate(element.y);
+    const double w = std::max(8.0, bounded_coordinate(element.w, 8.0));
+    const double h = std::max(8.0, bounded_coordinate(element.h, 8.0));
+    return Box{qint64(x * sx), qint64(y * sy), qint64(w * sx), qint64(h * sy)};
 }
 
 QString paragraph_alignment(const QString &align)

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include <quazip.h>
 #include <unzip.h>
 
@@ -40,6 +44,22 @@ QString normalised_entry_name(QString name)
 QString part_key(const QString &part_name)
 {
     return normalised_entry_name(part_name).toLower();
+}
+
+// Start tags in XML text ("<" not followed by "/", "?" or "!"), counted without parsing.
+qint64 element_starts(const QByteArray &text)
+{
+    qint64 count = 0;
+    const char *at = text.constData();
+    const char *const end = at + text.size();
+    while ((at = static_cast<const char *>(std::memchr(at, '<', size_t(end - at))))) {
+        ++at;
+        if (at == end)
+            break;
+        if (*at != '/' && *at != '?' && *at != '!')
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -78,6 +98,11 @@ PptxPackage::PptxPackage(const QString &path, PptxLimits limits)
     }
     if (m_zip->getZipError() != UNZ_OK || m_entries.isEmpty())
         throw PptxError(unreadable);
+    const qint64 per_byte = std::max<qint64>(1, m_limits.file_bytes_per_xml_element);
+    const qint64 from_size = QFileInfo(path).size() / per_byte;
+    m_max_xml_elements = m_limits.base_xml_elements > std::numeric_limits<qint64>::max() - from_size
+                             ? std::numeric_limits<qint64>::max()
+                             : m_limits.base_xml_elements + from_size;
 }
 
 PptxPackage::~PptxPackage() = default;
@@ -143,7 +168,12 @@ const XmlDocument &PptxPackage::xml(const QString &part_name)
     const QString key = part_key(part_name);
     if (const auto it = m_xml.constFind(key); it != m_xml.cend())
         return **it;
-    std::shared_ptr<XmlDocument> doc = XmlDocument::parse(read_part(part_name), normalised_entry_name(part_name));
+    const QByteArray bytes = read_part(part_name);
+    m_xml_elements += element_starts(bytes);
+    if (m_xml_elements > m_max_xml_elements)
+        throw PptxFileTooLarge(QStringLiteral("演示文稿的内容过于庞杂（超过 %1 个 XML 元素），与文件的大小不符，已停止导入")
+                                   .arg(m_max_xml_elements));
+    std::shared_ptr<XmlDocument> doc = XmlDocument::parse(bytes, normalised_entry_name(part_name));
     m_xml.insert(key, doc);
     return *doc;
 }
@@ -223,6 +253,10 @@ const QList<Relationship> &PptxPackage::relationships(const QString &part_name)
             qCWarning(lcPptx) << "relationships unreadable:" << rels_name << e.message();
         }
     }
+    // Indexed from the end, so that of a repeated id the first relationship wins.
+    QHash<QString, qsizetype> &ids = m_rel_ids[key];
+    for (qsizetype i = rels.size() - 1; i >= 0; --i)
+        ids.insert(rels.at(i).id, i);
     return *m_rels.insert(key, rels);
 }
 
@@ -230,11 +264,12 @@ std::optional<Relationship> PptxPackage::relationship(const QString &part_name, 
 {
     if (id.isEmpty())
         return std::nullopt;
-    for (const Relationship &rel : relationships(part_name)) {
-        if (rel.id == id)
-            return rel;
-    }
-    return std::nullopt;
+    const QList<Relationship> &rels = relationships(part_name);
+    const QHash<QString, qsizetype> &ids = m_rel_ids[part_key(part_name)];
+    const auto it = ids.constFind(id);
+    if (it == ids.cend())
+        return std::nullopt;
+    return rels.at(*it);
 }
 
 std::optional<Relationship> PptxPackage::relationship_of_type(const QString &part_name, QStringView kind)

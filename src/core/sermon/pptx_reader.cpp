@@ -7,6 +7,7 @@
 #include "core/sermon/pptx_log.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace veridane::pptx {
 
@@ -178,12 +179,20 @@ PptxReader::PptxReader(const QString &path, PptxLimits limits) : m_package(path,
     m_slide_width = std::clamp<qint64>(xml::attr_int(size, "cx").value_or(0), 0, LARGEST);
     m_slide_height = std::clamp<qint64>(xml::attr_int(size, "cy").value_or(0), 0, LARGEST);
 
+    // A slide named twice is one slide: imported again it would only multiply the document.
+    QSet<QString> listed;
     for (const XmlNode *id : xml::children(xml::child(presentation, Ns::P, "sldIdLst"), Ns::P, "sldId")) {
         const auto rel = m_package.relationship(m_presentation_part, xml::attr(id, "id", Ns::R));
         if (!rel || rel->external || !m_package.has_part(rel->part)) {
             qCWarning(lcPptx) << "slide id without a slide part skipped";
             continue;
         }
+        const QString key = rel->part.toLower(); // part names compare without letter case
+        if (listed.contains(key)) {
+            ++m_repeated_slides;
+            continue;
+        }
+        listed.insert(key);
         SlideRef slide{rel->part, {}, {}};
         if (const auto layout = m_package.relationship_of_type(slide.part, u"slideLayout");
             layout && !layout->external && m_package.has_part(layout->part)) {
@@ -255,40 +264,52 @@ QList<Shape> PptxReader::read_tree(const XmlNode *tree, int depth, const SlideRe
     return result;
 }
 
+const PptxReader::PlaceholderBoxes &PptxReader::placeholder_boxes(const QString &part)
+{
+    if (const auto it = m_placeholder_boxes.constFind(part); it != m_placeholder_boxes.cend())
+        return *it;
+    PlaceholderBoxes boxes;
+    try {
+        const XmlNode *tree = xml::path(root(part), {{Ns::P, "cSld"}, {Ns::P, "spTree"}});
+        for (XmlNode *candidate = xml::first_child(tree); candidate; candidate = xml::next_sibling(candidate)) {
+            const XmlNode *ph = placeholder_of(candidate);
+            if (!ph)
+                continue;
+            const std::optional<Box> box = box_of(xfrm_of(candidate));
+            const QString type = xml::attr(ph, "type").isEmpty() ? QStringLiteral("obj") : xml::attr(ph, "type");
+            auto keep_first = [&box](QHash<QString, std::optional<Box>> &hash, const QString &key) {
+                if (!hash.contains(key))
+                    hash.insert(key, box);
+            };
+            keep_first(boxes.by_idx, xml::attr(ph, "idx"));
+            keep_first(boxes.by_type, type);
+            keep_first(boxes.by_role, master_placeholder_type(type));
+        }
+    } catch (const PptxFileTooLarge &) {
+        throw;
+    } catch (const PptxError &e) {
+        qCWarning(lcPptx) << "placeholder positions not inherited:" << e.message();
+    }
+    return *m_placeholder_boxes.insert(part, boxes);
+}
+
 std::optional<Box> PptxReader::inherited_box(const XmlNode *element, const SlideRef &slide)
 {
     const XmlNode *ph = placeholder_of(element);
     const QString idx = xml::attr(ph, "idx");
     const QString type = xml::attr(ph, "type").isEmpty() ? QStringLiteral("obj") : xml::attr(ph, "type");
-    auto find = [&](const QString &part, auto matches) -> std::optional<Box> {
-        if (part.isEmpty())
-            return std::nullopt;
-        try {
-            const XmlNode *tree = xml::path(root(part), {{Ns::P, "cSld"}, {Ns::P, "spTree"}});
-            for (XmlNode *candidate = xml::first_child(tree); candidate; candidate = xml::next_sibling(candidate)) {
-                const XmlNode *candidate_ph = placeholder_of(candidate);
-                if (candidate_ph && matches(candidate_ph))
-                    return box_of(xfrm_of(candidate));
-            }
-        } catch (const PptxFileTooLarge &) {
-            throw;
-        } catch (const PptxError &e) {
-            qCWarning(lcPptx) << "placeholder position not inherited:" << e.message();
-        }
-        return std::nullopt;
-    };
-    auto type_of = [](const XmlNode *p) {
-        const QString t = xml::attr(p, "type");
-        return t.isEmpty() ? QStringLiteral("obj") : t;
-    };
-    std::optional<Box> box = find(slide.layout_part, [&](const XmlNode *p) {
-        return idx.isEmpty() ? type_of(p) == type : xml::attr(p, "idx") == idx;
-    });
-    if (!box) {
-        const QString wanted = master_placeholder_type(type);
-        box = find(slide.master_part, [&](const XmlNode *p) { return master_placeholder_type(type_of(p)) == wanted; });
+    if (!slide.layout_part.isEmpty()) {
+        const PlaceholderBoxes &layout = placeholder_boxes(slide.layout_part);
+        const auto &by = idx.isEmpty() ? layout.by_type : layout.by_idx;
+        if (const auto it = by.constFind(idx.isEmpty() ? type : idx); it != by.cend() && *it)
+            return *it;
     }
-    return box;
+    if (!slide.master_part.isEmpty()) {
+        const PlaceholderBoxes &master = placeholder_boxes(slide.master_part);
+        if (const auto it = master.by_role.constFind(master_placeholder_type(type)); it != master.by_role.cend())
+            return *it;
+    }
+    return std::nullopt;
 }
 
 QList<Paragraph> PptxReader::paragraphs(const Shape &shape) const

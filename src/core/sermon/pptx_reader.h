@@ -11,6 +11,7 @@
 #include "core/sermon/pptx_xml.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -113,7 +114,10 @@ public:
     qint64 slide_width() const { return m_slide_width; }
     qint64 slide_height() const { return m_slide_height; }
     QString core_title() const { return m_core_title; }
+    // Each slide part once, in the order the slide list first names it.
     const QList<SlideRef> &slides() const { return m_slides; }
+    // How often the slide list named a slide part again (those entries are not in slides()).
+    int repeated_slides() const { return m_repeated_slides; }
     PptxPackage &package() { return m_package; }
 
     // The root element of a part's XML (p:sld, p:sldLayout, p:sldMaster). Throws PptxError.
@@ -134,8 +138,18 @@ public:
     static QString blip_relationship(const XmlNode *node);
 
 private:
+    // The boxes of a layout's or master's placeholders, the first of each key in tree order (a box
+    // may be missing): looked up once per part, however many placeholders the slides hold.
+    struct PlaceholderBoxes
+    {
+        QHash<QString, std::optional<Box>> by_idx;
+        QHash<QString, std::optional<Box>> by_type; // "obj" for a placeholder without type
+        QHash<QString, std::optional<Box>> by_role; // titles, bodies, date, footer, number
+    };
+
     QList<Shape> read_tree(const XmlNode *tree, int depth, const SlideRef *slide);
     std::optional<Box> inherited_box(const XmlNode *element, const SlideRef &slide);
+    const PlaceholderBoxes &placeholder_boxes(const QString &part);
 
     PptxPackage m_package;
     QString m_presentation_part;
@@ -143,6 +157,8 @@ private:
     qint64 m_slide_height = 0;
     QString m_core_title;
     QList<SlideRef> m_slides;
+    int m_repeated_slides = 0;
+    QHash<QString, PlaceholderBoxes> m_placeholder_boxes; // by part name
 };
 
 // The colour child of a fill or colour-holder element (a:solidFill, a:fgClr, a:bgRef…).

@@ -7,6 +7,7 @@
 // the transition. What cannot be carried is skipped with a note.
 
 #include "core/sermon/pptx_animation_import.h"
+#include "core/sermon/pptx_import_limits.h"
 #include "core/sermon/pptx_reader.h"
 #include "core/sermon/sermon_records.h"
 
@@ -24,6 +25,8 @@ public:
 
     // A skipped object: counted, and its note kept while there is room.
     void skip(const QString &note);
+    // Skipped objects that share one note (those past a bound).
+    void skip(const QString &note, int count);
     // A note that is not a skip.
     void note(const QString &note);
 
@@ -53,7 +56,8 @@ private:
 class SlideImporter
 {
 public:
-    SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes);
+    SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes,
+                  const ImportLimits &limits = {});
 
     // The slide numbered `number` (from 1, for the notes). Throws PptxError when the slide's own
     // XML cannot be read; every detail inside is read defensively.
@@ -66,6 +70,9 @@ private:
     void walk(const QList<Shape> &shapes, const Frame &frame, const QList<qint64> &groups, Context &context);
     void import_shape(const Shape &shape, const Frame &frame, const QList<qint64> &groups, Context &context);
     void add_element(Element element, const Shape &shape, const QList<qint64> &groups, Context &context);
+    // Whether the slide has room for one more element; past the bound the object is counted as
+    // skipped, with one note for the slide.
+    bool room_for_element(Context &context);
     void import_xml_pictures(Context &context);
     Background import_background(const SlideRef &slide);
     std::optional<QString> background_picture(const QString &part);
@@ -76,6 +83,7 @@ private:
     double m_sy;
     AssetWriter &m_assets;
     ImportNotes &m_notes;
+    ImportLimits m_limits;
 };
 
 } // namespace veridane::pptx
