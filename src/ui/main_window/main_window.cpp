@@ -167,6 +167,8 @@ void MainWindow::_build_toolbar()
     connect(toolbar, &ToolBarWidget::clear_requested, this, &MainWindow::_clear_display);
     connect(toolbar, &ToolBarWidget::blackout_toggled, this, &MainWindow::_toggle_blackout);
     toolbar->set_headings_available(db.titles_table().has_value());
+    toolbar->set_translation_catalog(
+        [this] { return find_translations(translation_folders(db.path(), config.data_dir())); });
     connect(toolbar, &ToolBarWidget::update_check_requested, this, &MainWindow::update_check_requested);
 
     connect(scripture_display, &ScriptureDisplay::scroll_changed, this,
