@@ -9,6 +9,7 @@
 
 #include "core/bible_database.h"
 #include "core/canonical_books.h"
+#include "core/scripture_search.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ using veridane::tools::translation_file_name;
 namespace {
 
 const QString MODULE = QStringLiteral("engWEB2015eb");
+constexpr int SONG_OF_SONGS = 21;
 const QString MARK(QChar{veridane::tools::WORD_BREAK_MARK});
 
 // One verse as libsword renders it with footnotes, Strong's numbers and the rest switched off.
@@ -79,6 +81,7 @@ public:
         const auto *manager = sword::VersificationMgr::getSystemVersificationMgr();
         const auto *kjv = manager->getVersificationSystem("KJV");
         const auto *own = manager->getVersificationSystem(key.getVersificationSystem());
+        static const QRegularExpression speakers(u"<speaker\\b[^>]*>.*?</speaker>"_s);
         for (int book = 0; book < 66; ++book) {
             const char *osis = kjv->getBook(book)->getOSISName();
             const auto *source = own->getBook(own->getBookNumberByOSISName(osis) - 1);
@@ -86,7 +89,16 @@ public:
                 for (int verse = 1; verse <= source->getVerseMax(chapter); ++verse) {
                     key.setText(QStringLiteral("%1 %2:%3").arg(QLatin1String(osis)).arg(chapter).arg(verse).toUtf8().constData());
                     m_module->setKey(key);
-                    const QString text = QString::fromUtf8(m_module->renderText().c_str()).simplified();
+                    QString text;
+                    if (book == SONG_OF_SONGS) {
+                        // Its speaker labels ("Lover", "Beloved") are no part of the verse text.
+                        QString raw = QString::fromUtf8(m_module->getRawEntry());
+                        raw.remove(speakers);
+                        text = QString::fromUtf8(m_module->renderText(raw.toUtf8().constData()).c_str());
+                    } else {
+                        text = QString::fromUtf8(m_module->renderText().c_str());
+                    }
+                    text = text.simplified();
                     target.clearBounds();
                     target.positionFrom(key);
                     target.popError();
@@ -253,6 +265,46 @@ private Q_SLOTS:
         QCOMPARE(db.book_names().last(), QStringLiteral("启示录"));
     }
 
+    // English searches counted against the module: every verse of libsword's own text that holds
+    // the words (a phrase's words may stand glued where libsword dropped a note between them).
+    void english_search_counts_match_the_module_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("patterns"); // all must match libsword's text, without case
+        QTest::newRow("one word, inside longer ones") << u"love"_s << veridane::MODE_GAP << QStringList{u"love"_s};
+        QTest::newRow("a phrase") << u"eternal life"_s << veridane::MODE_CONTIGUOUS
+                                  << QStringList{u"\\beternal[^\\p{L}\\p{N}]*life\\b"_s};
+        QTest::newRow("a phrase of three words") << u"in the beginning"_s << veridane::MODE_CONTIGUOUS
+                                                 << QStringList{u"\\bin[^\\p{L}\\p{N}]*the[^\\p{L}\\p{N}]*beginning\\b"_s};
+        QTest::newRow("two words, both") << u"faith, hope"_s << veridane::MODE_GAP
+                                         << QStringList{u"faith"_s, u"hope"_s};
+    }
+
+    void english_search_counts_match_the_module()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, patterns);
+        QList<QRegularExpression> expressions;
+        for (const QString &pattern : patterns)
+            expressions.append(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption
+                                                               | QRegularExpression::UseUnicodePropertiesOption));
+        int expected = 0;
+        for (const SwordVerse &verse : std::as_const(m_sword)) {
+            if (!verse.text.isEmpty() && std::all_of(expressions.cbegin(), expressions.cend(), [&](const QRegularExpression &e) {
+                    return e.match(verse.text).hasMatch();
+                }))
+                ++expected;
+        }
+        QVERIFY(expected > 10);
+        BibleDatabase db(m_db_path);
+        QVERIFY(veridane::reads_by_words(db));
+        const veridane::SearchPage page = veridane::search_scripture(db, query, {}, 10, 0, mode);
+        QCOMPARE(page.first, expected);
+        QCOMPARE(page, veridane::search_words_by_scan(db, query, {}, 10, 0, mode));
+    }
+
     void markup_rules_data()
     {
         QTest::addColumn<QString>("source_type");
@@ -283,6 +335,8 @@ private Q_SLOTS:
                                                 << MARK + u"Blessed" << u"Blessed"_s << MARK + u"Blessed";
         QTest::newRow("section heading left out") << u"OSIS"_s << u"<title type=\"section\">The Fall</title>Now"_s
                                                   << MARK + u"Now" << u"Now"_s << MARK + u"Now";
+        QTest::newRow("speaker label left out") << u"OSIS"_s << u"<speaker>Lover</speaker> If you"_s
+                                                << MARK + u" If you" << u"If you"_s << MARK + u" If you";
         QTest::newRow("GBF note") << u"GBF"_s << u"God<RF>a note<Rf>created"_s << u"God" + MARK + u"created"
                                   << u"God created"_s << u"God" + MARK + u"created";
         QTest::newRow("poetry lines") << u"OSIS"_s << u"line one,<l/>line two"_s << u"line one,\n line two  \n"_s

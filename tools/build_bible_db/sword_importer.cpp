@@ -344,6 +344,8 @@ QString prepare_entry_markup(const QString &raw, const QString &source_type)
     static const QRegularExpression titles(QStringLiteral("<title\\b([^>]*)/>|<title\\b([^>]*)>(.*?)</title\\s*>"),
                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression canonical(QStringLiteral("\\bcanonical\\s*=\\s*[\"']true[\"']"));
+    static const QRegularExpression speakers(QStringLiteral("<speaker\\b[^>]*/>|<speaker\\b[^>]*>.*?</speaker\\s*>"),
+                                             QRegularExpression::DotMatchesEverythingOption);
     const QString mark(QChar{WORD_BREAK_MARK});
 
     QString text = raw;
@@ -362,6 +364,10 @@ QString prepare_entry_markup(const QString &raw, const QString &source_type)
         text.replace(thml_headings, mark);
         return text;
     }
+    // The Song of Songs' speaker labels ("Lover", "Beloved") are no part of the translation, as
+    // the Chinese text's ［新娘］ are not.
+    if (text.contains(QStringLiteral("<speaker")))
+        text.replace(speakers, mark);
     // OSIS (and TEI): a canonical title of more than one word is scripture (a psalm's
     // superscription); section headings and the Hebrew letters over Psalm 119's stanzas are not.
     if (!text.contains(QStringLiteral("<title")))

@@ -10,7 +10,8 @@
 // psalm's superscription ("A Psalm by David.") at the start of the verse it stands in, as the
 // Chinese Union Version has it. What goes: footnotes and cross-references (with their markers),
 // Strong's numbers, morphology and lemmas, section headings and the one-word Hebrew letter
-// headings of Psalm 119, line breaks of poetry (one space each). Where a removed note stood
+// headings of Psalm 119, the speaker labels of the Song of Songs ("Lover", "Beloved", as the
+// Chinese text's ［新娘］ are left out), line breaks of poetry (one space each). Where a removed note stood
 // between two words the words stay apart ("only born Son", never "bornSon").
 //
 // Numbering: each verse is moved from the module's versification to the KJV one through
