@@ -21,6 +21,7 @@
 #include "ui/fulltext_search/scripture_search_widget.h"
 #include "ui/main_window/main_window.h"
 #include "ui/navigation/navigation_panel.h"
+#include "ui/sermon/editor/sermon_editor_window.h"
 #include "ui/toolbar/tool_bar_widget.h"
 #include "ui/update_prompt/update_prompt.h"
 #include "ui/message_box_critical.h"
@@ -117,10 +118,10 @@ void mount_fulltext_search(MainWindow &window)
     host.db = &w->db;
     host.config = &w->config;
     host.theme = [w] { return w->theme; };
-    host.sermon_editor_visible = [w] { return w->_sermon_editor && w->_sermon_editor->isVisible(); };
+    host.sermon_editor_visible = [w] { return w->sermon_editor() && w->sermon_editor()->isVisible(); };
     host.stash_and_hide_sermon_editor = [w] {
-        if (w->_sermon_editor && !QMetaObject::invokeMethod(w->_sermon_editor, "stash_and_hide"))
-            w->_sermon_editor->hide();
+        if (SermonEditorWindow *editor = w->sermon_editor())
+            editor->stash_and_hide();
     };
     host.load_selection = [w](const ScriptureSelection &selection) { w->_load_selection(selection); };
     host.add_selection_to_history = [w](const ScriptureSelection &selection) {
