@@ -13,6 +13,7 @@
 #include "core/critical_message.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/second_translation.h"
 #include "platform/platform.h"
 #include "ui/display/extension_window.h"
 #include "ui/fonts.h"
@@ -134,7 +135,18 @@ void mount_fulltext_search(MainWindow &window)
     host.sync_from_selection = [w](const ScriptureSelection &selection) { w->nav_panel->sync_from_selection(selection); };
     host.projection_visible = [w] { return w->extension_window && w->extension_window->isVisible(); };
     host.show_extension = [w] { w->_show_extension(); };
+    host.second_translation = [w]() -> BibleDatabase * {
+        return w->second_translation() ? &w->second_translation()->db() : nullptr;
+    };
+    host.second_translation_label = [w] {
+        const SecondTranslation *translation = w->second_translation();
+        if (!translation)
+            return QString();
+        return translation->entry().abbreviation.isEmpty() ? translation->entry().name
+                                                           : translation->entry().abbreviation;
+    };
     FulltextSearchMount *mount = attach_fulltext_search(host);
+    QObject::connect(w, &MainWindow::second_translation_changed, mount, &FulltextSearchMount::second_translation_changed);
     w->scripture_search_button = mount->scripture_search_button();
     QObject::connect(mount, &FulltextSearchMount::panel_created, w,
                      [w](ScriptureSearchWidget *panel) { w->_scripture_search_widget = panel; });

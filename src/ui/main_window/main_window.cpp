@@ -6,6 +6,7 @@
 #include "app/version.h"
 #include "core/app_config.h"
 #include "core/paths.h"
+#include "core/second_translation.h"
 #include "core/setting_values.h"
 #include "ui/display/extension_window.h"
 #include "ui/display/preview_host.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
 
     _apply_settings(settings);
     _update_mode_badge();
+    _open_second_translation_after_first_paint();
 
     QTimer::singleShot(0, this, &MainWindow::_run_deferred_step);
 
@@ -162,6 +164,8 @@ void MainWindow::_build_toolbar()
     connect(toolbar, &ToolBarWidget::clear_requested, this, &MainWindow::_clear_display);
     connect(toolbar, &ToolBarWidget::blackout_toggled, this, &MainWindow::_toggle_blackout);
     toolbar->set_headings_available(db.titles_table().has_value());
+    toolbar->set_translation_catalog(
+        [this] { return find_translations(translation_folders(db.path(), config.data_dir())); });
     connect(toolbar, &ToolBarWidget::update_check_requested, this, &MainWindow::update_check_requested);
 
     connect(scripture_display, &ScriptureDisplay::scroll_changed, this,
@@ -191,7 +195,8 @@ void MainWindow::_load_selection(const ScriptureSelection &requested, bool reset
                                  std::optional<double> restore_scroll_y)
 {
     const ScriptureSelection selection = normalize_selection(db, requested);
-    const QList<VerseRow> rows = db.get_selection_verses(selection);
+    QList<VerseRow> rows = db.get_selection_verses(selection);
+    _attach_second_texts(selection, rows);
     const int load = ++m_load_generation;
     // A new passage starts at its top and still: the congregation must not see it scroll away
     // before the operator is ready. Space or 0 resumes at the speed that was running.
@@ -334,6 +339,8 @@ void MainWindow::_on_settings_changed(const DisplaySettings &changes)
         settings.insert(it.key(), it.value());
     _apply_settings(accepted);
     config.save_display_settings(accepted);
+    if (m_second_translation_file && accepted.contains(QStringLiteral("second_translation")))
+        _open_second_translation();
 }
 
 void MainWindow::_on_verse_segmentation_changed(bool enabled)

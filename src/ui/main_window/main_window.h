@@ -32,6 +32,7 @@ namespace veridane {
 
 class AppConfig;
 class ExtensionWindow;
+class SecondTranslation;
 class NavigationPanel;
 class PresentationController;
 class PreviewHost;
@@ -96,6 +97,21 @@ public:
     void _show_search();
     void _close_search();
     bool deferred_step_done() const { return m_deferred_done; }
+
+    // --- the second translation (main_window_translation.cpp) ---
+    // The translation chosen in the settings once it is open; null for none or when it failed.
+    SecondTranslation *second_translation() const { return m_second_translation.get(); }
+    // The database file last opened or tried ("" for none); absent until then.
+    const std::optional<QString> &second_translation_choice() const { return m_second_translation_file; }
+    // Opens the chosen translation (once; again after the choice changed) and shows it with the
+    // current passage; a failure is said in the status bar and the Chinese text goes on alone.
+    void _open_second_translation();
+    // Opens it once the window has painted for the first time (called at construction).
+    void _open_second_translation_after_first_paint();
+    // The footer's naming of both texts; empty without a second translation.
+    QString _translation_credit() const;
+    // The chosen translation's text of each row.
+    void _attach_second_texts(const ScriptureSelection &selection, QList<VerseRow> &rows);
 
     // --- output screens and scroll mirroring (main_window_screens.cpp) ---
     void _toggle_extension();
@@ -171,6 +187,8 @@ Q_SIGNALS:
     void quiet_update_check_due();
     // Closing was accepted; background work must stop now (the updater's threads).
     void closing();
+    // A second translation was opened, closed or failed; the full-text search offers the new one.
+    void second_translation_changed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -225,6 +243,8 @@ private:
     // Declared in this order: the session refers to the projection output, so it goes first.
     std::unique_ptr<ProjectionOutput> m_projection_output;
     std::unique_ptr<SermonSession> m_session;
+    std::unique_ptr<SecondTranslation> m_second_translation;
+    std::optional<QString> m_second_translation_file; // the choice last opened (or tried)
 };
 
 } // namespace veridane

@@ -165,6 +165,7 @@ bool MainWindow::_show_extension(bool allow_single_screen, std::optional<QString
         connect(extension_window->slide_stage(), &SlideStage::hot_refresh_forced, session,
                 &SermonSession::stage_refresh_forced);
         extension_window->apply_settings(settings);
+        extension_window->scripture_display()->set_translation_credit(_translation_credit());
     } else {
         extension_window->apply_topmost(topmost);
     }
