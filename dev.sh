@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine, then run the program or the tests.
-#   ./dev.sh run    install packages, build, build the scripture database if missing, start Veridane
+#   ./dev.sh run    install packages, build, build the scripture databases if missing, start Veridane
 #   ./dev.sh test   the same set-up, then the whole test suite (headless)
 #   ./dev.sh fuzz   the fuzz targets (clang, libFuzzer) in a build folder of their own, a short run of each
 set -euo pipefail
@@ -10,6 +10,10 @@ BUILD=${VERIDANE_BUILD_DIR:-$ROOT/build}
 FUZZ_BUILD=${VERIDANE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 USFX=${VERIDANE_USFX:-$ROOT/../shared/data/cuv-simplified.usfx.xml}
 DB=$ROOT/resources/和合本.db
+# The second translation offered in the settings: the World English Bible from Debian's SWORD
+# module, in a database named from the module's abbreviation (WEB).
+SWORD_MODULE=engWEB2015eb
+TRANSLATION_DB=$ROOT/resources/WEB.db
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
@@ -18,6 +22,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-wqy-microhei fonts-babelstone-han
   xvfb xauth x11-xserver-utils mingw-w64 desktop-file-utils
   libreoffice-impress-nogui
+  libsword-dev sword-text-web
 )
 # Only for ./dev.sh fuzz.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
@@ -59,6 +64,9 @@ build_database() {
       exit 1
     fi
     "$BUILD/build_bible_db" "$USFX" "$DB"
+  fi
+  if [ ! -f "$TRANSLATION_DB" ]; then
+    "$BUILD/build_bible_db" --sword "$SWORD_MODULE" "$TRANSLATION_DB"
   fi
 }
 
