@@ -402,9 +402,11 @@ void TestHostileDecks::fixtures_are_stable_after_two_saves_data()
     const QDir pptx(QDir(test::test_data_dir()).filePath(QStringLiteral("pptx")));
     for (const QString &name : pptx.entryList({QStringLiteral("*.pptx")}, QDir::Files, QDir::Name))
         QTest::newRow(qPrintable(name)) << pptx.filePath(name);
-    const QDir json(QDir(test::test_data_dir()).filePath(QStringLiteral("json")));
-    for (const QString &name : json.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
-        QTest::newRow(qPrintable(name)) << json.filePath(name);
+    for (const QString &folder : {QStringLiteral("json"), QStringLiteral("sermon")}) {
+        const QDir json(QDir(test::test_data_dir()).filePath(folder));
+        for (const QString &name : json.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(folder + u'/' + name)) << json.filePath(name);
+    }
 }
 
 void TestHostileDecks::fixtures_are_stable_after_two_saves()
