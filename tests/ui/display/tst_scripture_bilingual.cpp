@@ -19,6 +19,7 @@
 #include "ui/fonts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +244,77 @@ private Q_SLOTS:
         QCOMPARE(display->footer()->text(), u"和合本 · Test English Bible"_s);
         display->set_translation_credit(QString());
         QCOMPARE(display->footer()->text(), QString());
+    }
+
+    // The full Chinese text with the World English Bible built beside it (dev.sh): the pictures of
+    // both layouts in the projection and the preview, through the strips and drawn directly.
+    void real_texts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<ScriptureSelection>("selection");
+        QTest::addColumn<double>("fraction");
+        for (const QString &layout : {u"beneath"_s, u"beside"_s}) {
+            QTest::addRow("%s, merged verse", qPrintable(layout))
+                << layout << ScriptureSelection::single_chapter(u"创世记"_s, 24, 28, 31) << 0.0;
+            QTest::addRow("%s, John 3:16-18", qPrintable(layout))
+                << layout << ScriptureSelection::single_chapter(u"约翰福音"_s, 3, 16, 18) << 0.0;
+            QTest::addRow("%s, Psalm 119 halfway", qPrintable(layout))
+                << layout << ScriptureSelection::single_chapter(u"诗篇"_s, 119, 1, 176) << 0.5;
+        }
+    }
+
+    void real_texts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(ScriptureSelection, selection);
+        QFETCH(double, fraction);
+        if (!m_real)
+            QSKIP("the database built from the full text is not present (VERIDANE_REAL_DB)");
+        QString web;
+        for (const TranslationEntry &entry : find_translations({QFileInfo(m_real->path()).absolutePath()})) {
+            if (entry.usable() && entry.language == u"en")
+                web = entry.path;
+        }
+        if (web.isEmpty())
+            QSKIP("no English translation database beside the full text (dev.sh builds resources/WEB.db)");
+        SecondTranslation english(web);
+        QList<VerseRow> rows = m_real->get_selection_verses(normalize_selection(*m_real, selection));
+        english.attach(*m_real, selection.book(), rows);
+        QVERIFY(has_second_texts(rows));
+
+        PreviewHost host;
+        host.resize(960, 560);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        host.set_stage_size(1920, 1080);
+        ExtensionWindow projection(false);
+        projection.resize(1920, 1080);
+        projection.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&projection));
+        for (ScriptureDisplay *display : {host.display(), projection.scripture_display()}) {
+            DisplaySettings look = settings(layout, 36);
+            look.insert(u"footer_text"_s, QString());
+            display->apply_settings(look);
+            display->set_translation_credit(english.credit());
+            display->set_stage_size(1920, 1080);
+        }
+        host.display()->set_from_selection(selection, rows);
+        host.set_content_background(host.display()->bg_color());
+        host.set_empty(false);
+        projection.update_from_selection(selection, rows);
+        host.display()->set_scroll_fraction(fraction);
+        projection.force_sync_scroll(fraction);
+        ScriptureBody *body = projection.scripture_display()->text_display();
+        body->set_scroll_y(std::floor(body->scroll_y()));
+        host.display()->text_display()->set_scroll_y(body->scroll_y());
+        const QImage cached = projection.scripture_display()->grab().toImage();
+        body->set_strip_cache_enabled(false);
+        QCOMPARE(test::differing_pixels(cached, projection.scripture_display()->grab().toImage(), u"real"_s), 0);
+        body->set_strip_cache_enabled(true);
+        QCOMPARE(test::differing_pixels(host.display()->grab().toImage(), cached, u"real_preview"_s), 0);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u", "_s, u"_"_s).replace(u' ', u'_').replace(u':', u'_');
+        test::save_snapshot(cached, u"real_projection_"_s + name);
+        test::save_snapshot(&host, u"real_preview_"_s + name);
     }
 
     // Without a second text the picture is exactly today's, whatever the second-text settings
