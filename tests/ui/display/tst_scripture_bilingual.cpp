@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -145,6 +146,51 @@ private Q_SLOTS:
             QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(), english);
             QVERIFY(table->cellAt(1, 1).firstCursorPosition().block().text().isEmpty());
         }
+    }
+
+    // Headings and chapter numbers follow the Chinese text's rules: a heading before its verse
+    // (beside: across both columns), "3:16" before a verse of a passage across chapters.
+    void headings_and_chapter_numbers_data() { layouts_data(); }
+    void headings_and_chapter_numbers()
+    {
+        QFETCH(QString, layout);
+        // The fixture's headings (the full text has none).
+        const ScriptureSelection across(u"约翰福音"_s, {VerseSpan(3, 16, 16), VerseSpan(4, 1, 1)});
+        QList<VerseRow> rows = m_chinese->get_selection_verses(across);
+        m_english->attach(*m_chinese, across.book(), rows);
+        const std::unique_ptr<ScriptureDisplay> display = shown_projection(layout, across);
+        display->set_scripture_titles(true);
+        display->set_from_selection(across, rows);
+        const QTextDocument *document = display->text_display()->document();
+        const QString plain = document->toPlainText();
+        QVERIFY2(plain.contains(u"神爱世人\n3:16 神爱世人，"_s), qPrintable(plain));
+        QVERIFY2(plain.contains(u"\n4:1 "_s), qPrintable(plain));
+        if (layout == u"beside") {
+            auto *table = qobject_cast<QTextTable *>(document->rootFrame()->childFrames().first());
+            QVERIFY(table);
+            QCOMPARE(table->rows(), 3); // the heading, 3:16, 4:1
+            QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+        }
+    }
+
+    // The auto-scroll runs through the whole of both texts and stops at the end.
+    void auto_scroll_runs_through_both_texts()
+    {
+        const std::unique_ptr<ScriptureDisplay> display =
+            shown_projection(u"beneath"_s, ScriptureSelection::single_chapter(u"诗篇"_s, 119, 1, 40));
+        const std::unique_ptr<ScriptureDisplay> chinese =
+            shown_projection(u"beneath"_s, ScriptureSelection::single_chapter(u"诗篇"_s, 119, 1, 40), false);
+        QVERIFY(display->max_scroll() > chinese->max_scroll() * 1.5);
+        qint64 now = 0;
+        display->set_clock([&now] { return now; });
+        QSignalSpy finished(display.get(), &ScriptureDisplay::scroll_finished);
+        display->set_scroll_speed(9);
+        for (int tick = 0; tick < 100000 && finished.isEmpty(); ++tick) {
+            now += 17;
+            display->_tick();
+        }
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(display->scroll_position(), display->max_scroll());
     }
 
     // 创 24:29-30 is one verse in Chinese: one number, both English verses with it.
