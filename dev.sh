@@ -2,10 +2,12 @@
 # Set-up for a fresh Debian 12 machine, then run the program or the tests.
 #   ./dev.sh run    install packages, build, build the scripture databases if missing, start Veridane
 #   ./dev.sh test   the same set-up, then the whole test suite (headless)
+#   ./dev.sh fuzz   the fuzz targets (clang, libFuzzer) in a build folder of their own, a short run of each
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
 BUILD=${VERIDANE_BUILD_DIR:-$ROOT/build}
+FUZZ_BUILD=${VERIDANE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 USFX=${VERIDANE_USFX:-$ROOT/../shared/data/cuv-simplified.usfx.xml}
 DB=$ROOT/resources/和合本.db
 # The second translation offered in the settings: the World English Bible from Debian's SWORD
@@ -22,10 +24,12 @@ PACKAGES=(
   libreoffice-impress-nogui
   libsword-dev sword-text-web
 )
+# Only for ./dev.sh fuzz.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -34,6 +38,17 @@ install_packages() {
   echo "Installing: ${missing[*]}"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The fuzz targets only: the sermon readers and what they need, instrumented (fuzz/CMakeLists.txt),
+# then each target for VERIDANE_FUZZ_SECONDS (default 20) under CTest's label "fuzz".
+fuzz() {
+  local clang
+  clang=$(command -v clang++-14 || command -v clang++)
+  cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$clang" \
+    -DVERIDANE_FUZZ=ON -DVERIDANE_FUZZ_SMOKE_SECONDS="${VERIDANE_FUZZ_SECONDS:-20}"
+  cmake --build "$FUZZ_BUILD" -j "$(nproc)"
+  ctest --test-dir "$FUZZ_BUILD" -L fuzz --output-on-failure -j "$(nproc)"
 }
 
 build() {
@@ -57,18 +72,21 @@ build_database() {
 
 case "${1:-}" in
   run)
-    install_packages; build; build_database
+    install_packages "${PACKAGES[@]}"; build; build_database
     exec "$BUILD/veridane"
     ;;
   test)
-    install_packages; build; build_database
+    install_packages "${PACKAGES[@]}"; build; build_database
     cd "$BUILD"
     # The window tests wait on animations and timers with generous bounds; a test that still
     # fails on a machine starved by other jobs is run once more and reported either way.
     ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2
     ;;
+  fuzz)
+    install_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"; fuzz
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz" >&2
     exit 2
     ;;
 esac

@@ -135,12 +135,19 @@ QByteArray PptxPackage::read_part(const QString &part_name)
     unz64_file_pos position = e->position;
     if (unzGoToFilePos64(handle, &position) != UNZ_OK || unzOpenCurrentFile(handle) != UNZ_OK)
         throw PptxError(damaged);
+    // Read straight into the result, in pieces sized by what the entry declares (one byte more, to
+    // meet its end in the same call): a part of a few kilobytes costs no megabyte buffer. The
+    // declared size is only a hint; what counts is what the decompressor actually produces.
+    const qint64 declared = qint64(std::min<quint64>(e->declared_size, quint64(m_limits.part_bytes)));
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<quint64>(e->declared_size, quint64(m_limits.part_bytes))));
-    QByteArray chunk(READ_CHUNK, Qt::Uninitialized);
-    // The declared size is only a hint; what counts is what the decompressor actually produces.
+    // A size the entry merely claims reserves no more than a real picture needs.
+    bytes.reserve(qsizetype(std::min<qint64>(declared, 32 * READ_CHUNK)) + 1);
     for (;;) {
-        const int got = unzReadCurrentFile(handle, chunk.data(), unsigned(chunk.size()));
+        const qsizetype before = bytes.size();
+        const qsizetype piece = qsizetype(std::clamp<qint64>(declared - before + 1, 4096, READ_CHUNK));
+        bytes.resize(before + piece);
+        const int got = unzReadCurrentFile(handle, bytes.data() + before, unsigned(piece));
+        bytes.resize(before + std::max(got, 0));
         if (got < 0) {
             unzCloseCurrentFile(handle);
             throw PptxError(damaged);
@@ -152,11 +159,10 @@ QByteArray PptxPackage::read_part(const QString &part_name)
             unzCloseCurrentFile(handle);
             throw PptxFileTooLarge(QStringLiteral("PPTX 文件解压后过大（超过 %1MB）").arg(m_limits.total_bytes / (1024 * 1024)));
         }
-        if (bytes.size() + got > m_limits.part_bytes) {
+        if (bytes.size() > m_limits.part_bytes) {
             unzCloseCurrentFile(handle);
             throw PptxPartTooLarge(too_large);
         }
-        bytes.append(chunk.constData(), got);
     }
     if (unzCloseCurrentFile(handle) != UNZ_OK) // a CRC mismatch shows up here
         throw PptxError(damaged);

@@ -44,7 +44,8 @@ inline constexpr Vocabulary<3> ANIM_TRIGGERS{u"on_click", u"with_previous", u"af
 inline constexpr Vocabulary<3> ANIM_TRIGGER_LABELS{u"单击时", u"与上一动画同时", u"上一动画之后"};
 
 inline constexpr Vocabulary<5> TRANSITION_KINDS{u"none", u"smooth", u"fade", u"push", u"wipe"};
-inline constexpr Vocabulary<5> TRANSITION_LABELS{u"无切换", u"平滑", u"淡出", u"切出", u"擦除"};
+// Said as the audience sees it: "fade" dissolves the slide into the next, "push" pushes it out.
+inline constexpr Vocabulary<5> TRANSITION_LABELS{u"无切换", u"平滑", u"淡入淡出", u"推入", u"擦除"};
 
 // File dialogs of the editor; the entries of a filter list are joined with ";;".
 inline constexpr QStringView PACKAGE_EXT = u".sermon";

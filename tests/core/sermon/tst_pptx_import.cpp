@@ -184,7 +184,7 @@ void TestPptxImport::libreoffice_16x9_deck()
     QCOMPARE(pictures.elements.at(2).shape, QStringLiteral("rect"));
     QCOMPARE(pictures.elements.at(2).style.color, QStringLiteral("#00FF00"));
     QCOMPARE(pictures.elements.at(2).style.opacity, 1.0);
-    QCOMPARE(document.import_notes, QStringList{QStringLiteral("第2页：跳过无填充空框")}); // draw:name 空框, draw:fill none
+    QCOMPARE(document.import_notes, QStringList{QStringLiteral("第2页：跳过无填充：空框")}); // draw:name 空框, draw:fill none
     QCOMPARE(document.import_skip_count, 1);
     for (int z = 0; z < pictures.elements.size(); ++z)
         QCOMPARE(pictures.elements.at(z).z, z);
@@ -361,8 +361,8 @@ void TestPptxImport::skipped_objects_and_pictures_only_in_the_xml()
     QCOMPARE(document.aspect, QStringLiteral("4:3"));
     QCOMPARE(document.import_notes,
              (QStringList{QStringLiteral("第1页：跳过图表"), QStringLiteral("第1页：跳过表格（请用 Office 编辑）"),
-                          QStringLiteral("第1页：跳过无填充无填充框"), QStringLiteral("第2页：跳过SmartArt"),
-                          QStringLiteral("第2页：跳过视频/音频"), QStringLiteral("第3页：跳过无填充图片填充"),
+                          QStringLiteral("第1页：跳过无填充：无填充框"), QStringLiteral("第2页：跳过SmartArt"),
+                          QStringLiteral("第2页：跳过视频/音频"), QStringLiteral("第3页：跳过无填充：图片填充"),
                           QStringLiteral("第5页：图片无法读取"), QStringLiteral("第5页：图片无法读取")}));
     QCOMPARE(document.import_skip_count, 8);
     QVERIFY(document.slides.at(0).elements.isEmpty());
@@ -575,7 +575,7 @@ void TestPptxImport::notes_keep_40_but_count_every_skip()
     const SermonDocument document = import_entries(test::minimal_deck(shapes));
     QCOMPARE(document.import_notes.size(), 40);
     QCOMPARE(document.import_skip_count, 45);
-    QCOMPARE(document.import_notes.first(), QStringLiteral("第1页：跳过无填充框0"));
+    QCOMPARE(document.import_notes.first(), QStringLiteral("第1页：跳过无填充：框0"));
     // Only the first twelve lines reach the dialog.
     QCOMPARE(import_dialog_body(document)->count(QStringLiteral("• ")), 12);
 }
