@@ -12,7 +12,10 @@
 #include "core/sermon/sermon_json.h"
 #include "core/sermon/sermon_records.h"
 #include "core/sermon/sermon_vocabulary.h"
+#include "support/test_paths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -627,6 +630,28 @@ private Q_SLOTS:
   }
 })";
         QCOMPARE(document_to_json(document), expected);
+    }
+
+    // Files written before the optional keys existed (an editor-made deck and two imports, written
+    // by the program as it was then) must be written again byte for byte: a deck opened and saved
+    // unchanged must not differ from what the congregation's older copies hold.
+    void files_without_optional_keys_are_written_unchanged_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("editor-made deck") << QStringLiteral("editor_made.json");
+        QTest::newRow("LibreOffice deck as imported") << QStringLiteral("imported_deck_16x9.json");
+        QTest::newRow("hand-made deck as imported") << QStringLiteral("imported_hand_theme_groups.json");
+    }
+
+    void files_without_optional_keys_are_written_unchanged()
+    {
+        QFETCH(QString, name);
+        QFile file(QDir(test::test_data_dir()).filePath(QStringLiteral("sermon/") + name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        const SermonDocument document = document_from_json(stored);
+        QCOMPARE(document_to_json(document), stored);
+        QCOMPARE(document_to_json(SermonDocument::from_dict(QVariant::fromValue(document.to_dict()))), stored);
     }
 
     // Stored zeros mean "not set": they come back as the defaults, not as zeros.
