@@ -7,6 +7,7 @@
 #include "core/sermon/sermon_format_error.h"
 #include "core/sermon/sermon_ids.h"
 #include "core/sermon/sermon_json_fields.h"
+#include "core/sermon/sermon_optional_keys.h"
 #include "core/sermon/sermon_records.h"
 #include "core/sermon/sermon_vocabulary.h"
 
@@ -150,6 +151,7 @@ ElementStyle ElementStyle::from_dict(const QVariant &data)
     style.wrap = bool_field(object, QStringLiteral("wrap"), style.wrap);
     style.line_spacing = std::clamp(lenient_integer_field(object, QStringLiteral("line_spacing"), 120), 80, 300);
     style.tab_stop = std::clamp(lenient_integer_field(object, QStringLiteral("tab_stop"), 192), 24, 800);
+    read_optional_keys(object, style);
     return style;
 }
 
@@ -199,6 +201,7 @@ SlideTransition SlideTransition::from_dict(const QVariant &data)
         return transition;
     transition.kind = word_field(object, QStringLiteral("kind"), TRANSITION_KINDS, u"none");
     transition.duration_ms = std::clamp(lenient_integer_field(object, QStringLiteral("duration_ms"), 500), 0, 3000);
+    read_optional_keys(object, transition);
     return transition;
 }
 

@@ -433,7 +433,8 @@ void MainWindow::_on_sermon_slide_changed(const SermonDocument &document, int in
         _commit_sermon_slide(document, index, assets_root, new_picture, reveal, page);
     };
     if (play && !old_picture.isNull() && !new_picture.isNull())
-        stage->play_dual_pixmap_transition(kind, duration, old_picture, new_picture, forward, commit);
+        stage->play_dual_pixmap_transition(kind, duration, old_picture, new_picture, forward, commit,
+                                           slide.transition.direction.value_or(QString()));
     else
         commit();
 }

@@ -240,8 +240,8 @@ private Q_SLOTS:
         QCOMPARE(f.slide().elements[0].y, written ? 200 + dx : 200.0);
     }
 
-    // Edited text is stored as plain text; text the operator did not touch keeps its colours,
-    // even when Qt's document reports its no-break spaces and line separators differently.
+    // Text the operator did not touch keeps its runs, even when Qt's document reports its no-break
+    // spaces and line separators differently; edited runs stay runs with their colours.
     void commit_keeps_untouched_rich_text()
     {
         CanvasFixture f;
@@ -251,14 +251,22 @@ private Q_SLOTS:
         f.load();
         f.canvas.commit_geometry();
         QCOMPARE(f.slide().elements[0].content, runs);
-        // The operator edits: the visible text becomes the plain content.
+        // The operator edits: the colours stay, and a second commit finds nothing changed.
         TextElementItem *item = f.canvas.text_item(QStringLiteral("rich"));
         QTextCursor cursor(item->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringLiteral("！"));
         f.canvas.commit_geometry();
-        QCOMPARE(f.slide().elements[0].content, item->toPlainText());
-        QVERIFY(!is_rich_runs(f.slide().elements[0].content));
+        const QString edited = f.slide().elements[0].content;
+        QVERIFY(is_rich_runs(edited));
+        QCOMPARE(TextElementItem::shown_text(edited), item->toPlainText());
+        const RichRuns stored = parse_rich_runs(edited);
+        QCOMPARE(stored.first().color, QStringLiteral("#FF0000"));
+        QCOMPARE(stored.last().color, QStringLiteral("#00FF00"));
+        QVERIFY(stored.last().text.endsWith(u'！'));
+        QSignalSpy modified(&f.canvas, &SlideCanvas::slide_modified);
+        f.canvas.commit_geometry();
+        QCOMPARE(modified.count(), 0);
     }
 
     // The item shows what shown_text says for every content form, so commit never mistakes an
