@@ -19,14 +19,6 @@ bool is_cjk(char32_t c)
            || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-bool has_cjk(const QString &text)
-{
-    for (char32_t c : text.toUcs4()) {
-        if (is_cjk(c))
-            return true;
-    }
-    return false;
-}
 
 // A typeface written as a theme reference ("+mn-lt", "+mj-ea") names no family of its own.
 QString real_typeface(const XmlNode *font)
@@ -41,7 +33,7 @@ QString run_family(const XmlNode *rpr, const QString &text)
 {
     const QString latin = real_typeface(xml::child(rpr, Ns::A, "latin"));
     const QString east_asian = real_typeface(xml::child(rpr, Ns::A, "ea"));
-    if (!east_asian.isEmpty() && (latin.isEmpty() || has_cjk(text)))
+    if (!east_asian.isEmpty() && (latin.isEmpty() || contains_cjk(text)))
         return east_asian;
     return latin;
 }
@@ -107,6 +99,36 @@ QString master_placeholder_type(const QString &type)
 
 } // namespace
 
+bool contains_cjk(const QString &text)
+{
+    for (char32_t c : text.toUcs4()) {
+        if (is_cjk(c))
+            return true;
+    }
+    return false;
+}
+
+std::optional<LineSpacing> read_line_spacing(const XmlNode *paragraph_properties)
+{
+    const XmlNode *spacing = xml::child(paragraph_properties, Ns::A, "lnSpc");
+    if (const XmlNode *pct = xml::child(spacing, Ns::A, "spcPct")) {
+        QString val = xml::attr(pct, "val").trimmed();
+        bool ok = false;
+        double lines = 0;
+        if (val.endsWith(u'%')) { // the Strict form "150%"
+            val.chop(1);
+            lines = val.toDouble(&ok) / 100.0;
+        } else {
+            lines = val.toDouble(&ok) / 100000.0;
+        }
+        if (ok)
+            return LineSpacing{true, lines};
+    } else if (const auto points = hundredths(xml::child(spacing, Ns::A, "spcPts"), "val")) {
+        return LineSpacing{false, *points};
+    }
+    return std::nullopt;
+}
+
 Color read_color(const XmlNode *holder)
 {
     Color color;
@@ -115,6 +137,10 @@ Color read_color(const XmlNode *holder)
             color = Color{Color::Kind::Rgb, xml::attr(c, "val").trimmed(), c};
         } else if (xml::is(c, Ns::A, "schemeClr")) {
             color = Color{Color::Kind::Theme, xml::attr(c, "val").trimmed(), c};
+        } else if (xml::is(c, Ns::A, "sysClr")) {
+            color = Color{Color::Kind::Rgb, xml::attr(c, "lastClr").trimmed(), c};
+        } else if (xml::is(c, Ns::A, "prstClr") || xml::is(c, Ns::A, "scrgbClr") || xml::is(c, Ns::A, "hslClr")) {
+            color = Color{Color::Kind::Other, xml::local_name(c), c};
         } else {
             continue;
         }
@@ -255,68 +281,94 @@ QList<Shape> PptxReader::read_tree(const XmlNode *tree, int depth, const SlideRe
     return result;
 }
 
+// The placeholders of one layout or master part, by index, by type and by role.
+struct PptxReader::PlaceholderIndex
+{
+    QHash<QString, const XmlNode *> by_idx;
+    QHash<QString, const XmlNode *> by_type;
+    QHash<QString, const XmlNode *> by_role;
+};
+
+namespace {
+
+QString placeholder_type(const XmlNode *ph)
+{
+    const QString t = xml::attr(ph, "type");
+    return t.isEmpty() ? QStringLiteral("obj") : t;
+}
+
+} // namespace
+
+const PptxReader::PlaceholderIndex &PptxReader::placeholder_index(const QString &part)
+{
+    if (const auto it = m_placeholders.constFind(part); it != m_placeholders.cend())
+        return **it;
+    auto index = std::make_shared<PlaceholderIndex>();
+    m_placeholders.insert(part, index);
+    if (part.isEmpty())
+        return *index;
+    try {
+        const XmlNode *tree = xml::path(root(part), {{Ns::P, "cSld"}, {Ns::P, "spTree"}});
+        for (XmlNode *candidate = xml::first_child(tree); candidate; candidate = xml::next_sibling(candidate)) {
+            const XmlNode *ph = placeholder_of(candidate);
+            if (!ph)
+                continue;
+            // The first of each key counts, as a search in document order would find it.
+            const QString idx = xml::attr(ph, "idx");
+            if (!idx.isEmpty() && !index->by_idx.contains(idx))
+                index->by_idx.insert(idx, candidate);
+            const QString type = placeholder_type(ph);
+            if (!index->by_type.contains(type))
+                index->by_type.insert(type, candidate);
+            const QString role = master_placeholder_type(type);
+            if (!index->by_role.contains(role))
+                index->by_role.insert(role, candidate);
+        }
+    } catch (const PptxFileTooLarge &) {
+        throw;
+    } catch (const PptxError &e) {
+        qCWarning(lcPptx) << "placeholders of" << part << "not read:" << e.message();
+    }
+    return *index;
+}
+
+PlaceholderSources PptxReader::placeholder_sources(const XmlNode *element, const SlideRef &slide)
+{
+    PlaceholderSources sources;
+    const XmlNode *ph = placeholder_of(element);
+    if (!ph)
+        return sources;
+    const QString idx = xml::attr(ph, "idx");
+    const QString type = placeholder_type(ph);
+    const PlaceholderIndex &layout = placeholder_index(slide.layout_part);
+    sources.layout = idx.isEmpty() ? layout.by_type.value(type) : layout.by_idx.value(idx);
+    sources.master = placeholder_index(slide.master_part).by_role.value(master_placeholder_type(type));
+    return sources;
+}
+
 std::optional<Box> PptxReader::inherited_box(const XmlNode *element, const SlideRef &slide)
 {
-    const XmlNode *ph = placeholder_of(element);
-    const QString idx = xml::attr(ph, "idx");
-    const QString type = xml::attr(ph, "type").isEmpty() ? QStringLiteral("obj") : xml::attr(ph, "type");
-    auto find = [&](const QString &part, auto matches) -> std::optional<Box> {
-        if (part.isEmpty())
-            return std::nullopt;
-        try {
-            const XmlNode *tree = xml::path(root(part), {{Ns::P, "cSld"}, {Ns::P, "spTree"}});
-            for (XmlNode *candidate = xml::first_child(tree); candidate; candidate = xml::next_sibling(candidate)) {
-                const XmlNode *candidate_ph = placeholder_of(candidate);
-                if (candidate_ph && matches(candidate_ph))
-                    return box_of(xfrm_of(candidate));
-            }
-        } catch (const PptxFileTooLarge &) {
-            throw;
-        } catch (const PptxError &e) {
-            qCWarning(lcPptx) << "placeholder position not inherited:" << e.message();
-        }
-        return std::nullopt;
-    };
-    auto type_of = [](const XmlNode *p) {
-        const QString t = xml::attr(p, "type");
-        return t.isEmpty() ? QStringLiteral("obj") : t;
-    };
-    std::optional<Box> box = find(slide.layout_part, [&](const XmlNode *p) {
-        return idx.isEmpty() ? type_of(p) == type : xml::attr(p, "idx") == idx;
-    });
-    if (!box) {
-        const QString wanted = master_placeholder_type(type);
-        box = find(slide.master_part, [&](const XmlNode *p) { return master_placeholder_type(type_of(p)) == wanted; });
-    }
+    const PlaceholderSources sources = placeholder_sources(element, slide);
+    std::optional<Box> box = box_of(xfrm_of(sources.layout));
+    if (!box)
+        box = box_of(xfrm_of(sources.master));
     return box;
 }
 
 QList<Paragraph> PptxReader::paragraphs(const Shape &shape) const
 {
+    return paragraphs_of(xml::child(shape.element, Ns::P, "txBody"));
+}
+
+QList<Paragraph> PptxReader::paragraphs_of(const XmlNode *body)
+{
     QList<Paragraph> result;
-    const XmlNode *body = xml::child(shape.element, Ns::P, "txBody");
     for (XmlNode *p : xml::children(body, Ns::A, "p")) {
         Paragraph paragraph;
         paragraph.element = p;
         const XmlNode *ppr = xml::child(p, Ns::A, "pPr");
         paragraph.alignment = xml::attr(ppr, "algn");
-        if (const XmlNode *spacing = xml::child(ppr, Ns::A, "lnSpc")) {
-            if (const XmlNode *pct = xml::child(spacing, Ns::A, "spcPct")) {
-                QString val = xml::attr(pct, "val").trimmed();
-                bool ok = false;
-                double lines = 0;
-                if (val.endsWith(u'%')) { // the Strict form "150%"
-                    val.chop(1);
-                    lines = val.toDouble(&ok) / 100.0;
-                } else {
-                    lines = val.toDouble(&ok) / 100000.0;
-                }
-                if (ok)
-                    paragraph.line_spacing = LineSpacing{true, lines};
-            } else if (const auto points = hundredths(xml::child(spacing, Ns::A, "spcPts"), "val")) {
-                paragraph.line_spacing = LineSpacing{false, *points};
-            }
-        }
+        paragraph.line_spacing = read_line_spacing(ppr);
         paragraph.default_size_pt = hundredths(xml::child(ppr, Ns::A, "defRPr"), "sz");
         for (XmlNode *c = xml::first_child(p); c; c = xml::next_sibling(c)) {
             if (xml::is(c, Ns::A, "br")) {
