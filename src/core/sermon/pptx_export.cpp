@@ -4,6 +4,7 @@
 #include "core/sermon/pptx_export.h"
 
 #include "core/errors.h"
+#include "core/sermon/font_resolution.h"
 #include "core/sermon/pptx_log.h"
 #include "core/sermon/pptx_writer.h"
 #include "core/sermon/rich_text.h"
@@ -105,6 +106,45 @@ RichRuns content_runs(const QString &content, const QString &style_color)
     return {RichRun{content, style_color}};
 }
 
+// A thin filled bar without an outline (a table border, a rule the import made of a line) is
+// written as the line it stands for: a box that thin would be drawn 8 pixels thick.
+std::optional<ShapeSpec> as_line(const Element &element, double sx, double sy)
+{
+    const ElementStyle &style = element.style;
+    constexpr double THIN = 8.0; // the export's smallest box side
+    const bool across = element.h < THIN && element.w >= THIN;
+    const bool down = element.w < THIN && element.h >= THIN;
+    if ((!across && !down) || element.shape == u"ellipse" || style.line_color || !(style.opacity > 0))
+        return std::nullopt;
+    const std::optional<QString> rgb = hex_color(style.color.isEmpty() ? QStringLiteral("#000000") : style.color);
+    if (!rgb)
+        return std::nullopt;
+    ShapeSpec line;
+    line.kind = ShapeSpec::Kind::Line;
+    line.line_color = *rgb;
+    if (across) {
+        line.box = Box{qint64(element.x * sx), qint64((element.y + element.h / 2) * sy), qint64(element.w * sx), 0};
+        line.line_width = std::max<qint64>(1, qint64(std::max(0.0, element.h) * sy));
+    } else {
+        line.box = Box{qint64((element.x + element.w / 2) * sx), qint64(element.y * sy), 0, qint64(element.h * sy)};
+        line.line_width = std::max<qint64>(1, qint64(std::max(0.0, element.w) * sx));
+    }
+    return line;
+}
+
+// A run set apart as not bold in a box whose family names a heavy weight is written in the
+// family without that weight word: a reader takes the weight of the name before a run's flag.
+QString run_family(const QString &family, const RichRun &run)
+{
+    if (run.bold != false)
+        return family;
+    const std::optional<QFont::Weight> weight = weight_from_font_name(family);
+    if (!weight || *weight < QFont::DemiBold)
+        return family;
+    const QString plain = family_without_weight(family);
+    return plain.isEmpty() ? family : plain;
+}
+
 // The text box of a text element: its runs split into paragraphs at the line breaks, each run
 // with its colour, weight, slant and size; the style's alignment, line spacing, wrapping and
 // vertical alignment; no insets, so the text starts where the element does.
@@ -138,7 +178,7 @@ void write_text(ShapeSpec &shape, const Element &element, double sx)
             if (!lines.at(i).isEmpty())
                 paragraphs.last().runs.append(TextRunSpec{lines.at(i), points(run.size.value_or(style.font_size)),
                                                           run.bold.value_or(style.bold), run.italic.value_or(style.italic),
-                                                          family, run_color});
+                                                          run_family(family, run), run_color});
         }
     }
     // An empty line keeps the height of the style's size.
@@ -227,6 +267,10 @@ QString export_presentation(const SermonDocument &document, const QString &desti
                     shape.fill_alpha = int(std::lround(std::clamp(element.style.opacity, 0.0, 1.0) * 100000.0));
                 }
                 const ElementStyle &style = element.style;
+                if (const std::optional<ShapeSpec> line = as_line(element, sx, sy)) {
+                    spec.shapes.append(*line);
+                    continue;
+                }
                 if (style.line_color && style.line_width) {
                     if (const std::optional<QString> rgb = hex_color(*style.line_color)) {
                         shape.line_color = *rgb;

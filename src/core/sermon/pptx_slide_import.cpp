@@ -352,7 +352,9 @@ std::optional<Element> SlideImporter::shape_element(const Shape &shape, const Sh
         return bar;
     }
     const QColor fill = look.fill.value_or(QColor(0, 0, 0, 0));
-    Element element = new_shape_element(look.kind, 1920, 1080, hex(look.fill ? fill : look.line->color), fill.alphaF());
+    // The opacity as the file gives it ("50000" is 0.5), not QColor's 16-bit step near it.
+    const double opacity = std::round(fill.alphaF() * 10000.0) / 10000.0;
+    Element element = new_shape_element(look.kind, 1920, 1080, hex(look.fill ? fill : look.line->color), opacity);
     element.x = box.x();
     element.y = box.y();
     element.w = box.width();

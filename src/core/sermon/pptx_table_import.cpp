@@ -127,7 +127,15 @@ TableLayout layout_table(const XmlNode *graphic_frame, QPointF origin, double sc
             if (!one_outline) {
                 // Each side as a bar centred on the edge, as the line would be drawn.
                 auto bar = [&](const std::optional<Border> &border, const QRectF &rect) {
-                    if (border)
+                    if (!border)
+                        return;
+                    // Neighbouring cells name their shared edge twice; it is drawn once.
+                    const bool drawn = std::any_of(borders.cbegin(), borders.cend(), [&](const Element &e) {
+                        return qFuzzyCompare(e.x + 1, rect.x() + 1) && qFuzzyCompare(e.y + 1, rect.y() + 1)
+                               && qFuzzyCompare(e.w, std::max(1.0, rect.width())) && qFuzzyCompare(e.h, std::max(1.0, rect.height()))
+                               && e.style.color == hex(border->color);
+                    });
+                    if (!drawn)
                         borders.append(shape(rect, border->color));
                 };
                 bar(left, QRectF(box.left() - (left ? left->width : 0) / 2, box.top(), left ? left->width : 0, box.height()));

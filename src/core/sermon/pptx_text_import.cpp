@@ -217,6 +217,8 @@ std::optional<TextImport> import_text(const XmlNode *text_body, const QList<Para
     style.v_align = layout.v_align;
     style.tab_stop = std::max(24, round_half_even(914400.0 * sx));
     style.align = import_alignment(text_body, paragraphs);
+    // Text without a spacing of its own is set single, as PowerPoint sets it.
+    style.line_spacing = 100;
 
     // The run that sets the style: the first with visible text, else the very first one.
     const Run *model = nullptr;
@@ -237,7 +239,9 @@ std::optional<TextImport> import_text(const XmlNode *text_body, const QList<Para
         model_paragraph = &paragraphs.first();
     }
     if (!model) {
-        style.color = fallback_color(colors);
+        // Fields only (a slide number): the first paragraph's colour.
+        const QString first_default = paragraphs.isEmpty() ? QString() : written_default_color(paragraphs.first(), colors);
+        style.color = first_default.isEmpty() ? fallback_color(colors) : first_default;
     } else {
         const std::optional<double> points = model->size_pt ? model->size_pt : model_paragraph->default_size_pt;
         if (points)
@@ -251,8 +255,6 @@ std::optional<TextImport> import_text(const XmlNode *text_body, const QList<Para
         if (color.isEmpty())
             color = written_default_color(*model_paragraph, colors);
         style.color = color.isEmpty() ? fallback_color(colors) : color;
-        // Text without a spacing of its own is set single, as PowerPoint sets it.
-        style.line_spacing = 100;
         if (const auto &spacing = model_paragraph->line_spacing) {
             const double base = model_paragraph->default_size_pt.value_or(18.0);
             const double percent = spacing->in_lines ? spacing->value * 100.0 * (1.0 - layout.spacing_reduction)

@@ -319,6 +319,21 @@ QByteArray slide_xml(const SlideSpec &slide, const QList<QString> &picture_rel_i
             x.end();
             break;
         }
+        case ShapeSpec::Kind::Line: {
+            const QString name = shape.name.isEmpty() ? QStringLiteral("Line %1").arg(id - 1) : shape.name;
+            x.start(NS_P, "cxnSp");
+            write_non_visual(x, "nvCxnSpPr", "cNvCxnSpPr", id, name);
+            x.start(NS_P, "spPr");
+            write_xfrm(x, shape.box);
+            write_geometry(x, "line");
+            x.start(NS_A, "ln");
+            x.attr("w", QString::number(std::clamp<qint64>(shape.line_width, 1, 20116800)));
+            write_solid_fill(x, shape.line_color.isEmpty() ? QStringLiteral("000000") : shape.line_color);
+            x.end();
+            x.end();
+            x.end();
+            break;
+        }
         case ShapeSpec::Kind::TextBox: {
             const QString name = shape.name.isEmpty() ? QStringLiteral("TextBox %1").arg(id - 1) : shape.name;
             x.start(NS_P, "sp");

@@ -38,7 +38,9 @@ struct ParagraphSpec
 
 struct ShapeSpec
 {
-    enum class Kind { Picture, Rect, Oval, RoundRect, TextBox };
+    // Line: a straight connector along the box's top edge (a zero height) or left edge (a zero
+    // width), drawn with the outline colour and width.
+    enum class Kind { Picture, Rect, Oval, RoundRect, TextBox, Line };
     Kind kind = Kind::Rect;
     Box box;
     QString name; // empty: a name is made from the kind and the shape id
