@@ -112,17 +112,8 @@ std::optional<LineSpacing> read_line_spacing(const XmlNode *paragraph_properties
 {
     const XmlNode *spacing = xml::child(paragraph_properties, Ns::A, "lnSpc");
     if (const XmlNode *pct = xml::child(spacing, Ns::A, "spcPct")) {
-        QString val = xml::attr(pct, "val").trimmed();
-        bool ok = false;
-        double lines = 0;
-        if (val.endsWith(u'%')) { // the Strict form "150%"
-            val.chop(1);
-            lines = val.toDouble(&ok) / 100.0;
-        } else {
-            lines = val.toDouble(&ok) / 100000.0;
-        }
-        if (ok)
-            return LineSpacing{true, lines};
+        if (const std::optional<double> lines = xml::attr_share(pct, "val"))
+            return LineSpacing{true, *lines};
     } else if (const auto points = hundredths(xml::child(spacing, Ns::A, "spcPts"), "val")) {
         return LineSpacing{false, *points};
     }

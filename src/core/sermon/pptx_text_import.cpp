@@ -174,31 +174,6 @@ int round_half_even(double value)
     return int(std::clamp(rounded, double(INT_MIN), double(INT_MAX)));
 }
 
-std::optional<SolidFill> shape_solid_fill(const XmlNode *shape_element)
-{
-    const XmlNode *sp_pr = xml::child(shape_element, Ns::P, "spPr");
-    if (!sp_pr || xml::child(sp_pr, Ns::A, "noFill"))
-        return std::nullopt;
-    const XmlNode *solid = xml::child(sp_pr, Ns::A, "solidFill");
-    if (!solid)
-        return std::nullopt;
-    const Color color = read_color(solid);
-    SolidFill fill;
-    if (color.kind == Color::Kind::Rgb && color.value.size() == 6)
-        fill.color = u'#' + color.value.toUpper();
-    else if (color.kind == Color::Kind::Theme)
-        fill.color = theme_color(color.value);
-    if (fill.color.isEmpty())
-        return std::nullopt;
-    if (const XmlNode *alpha = xml::child(color.element, Ns::A, "alpha")) {
-        bool ok = false;
-        const double value = xml::attr(alpha, "val").trimmed().toDouble(&ok);
-        if (ok && std::isfinite(value))
-            fill.opacity = std::clamp(value / 100000.0, 0.0, 1.0);
-    }
-    return fill;
-}
-
 std::optional<TextImport> import_text(const XmlNode *text_body, const QList<Paragraph> &paragraphs, const TextContext &context)
 {
     const QString plain = plain_text(paragraphs);

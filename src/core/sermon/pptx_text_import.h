@@ -4,7 +4,7 @@
 
 // How the import turns a text frame of a PowerPoint shape into an element's content (plain, or
 // runs with their colours and styles) and ElementStyle; the fixed table of theme colours used
-// when a presentation's own theme cannot be read; solid fills with their opacity.
+// when a presentation's own theme cannot be read.
 
 #include "core/sermon/pptx_reader.h"
 #include "core/sermon/pptx_text_style.h"
@@ -24,14 +24,6 @@ QString theme_color(const QString &name);
 // A colour as the import writes it: "#" + the RGB value (a leading "#" not doubled, upper case),
 // or the theme colour; empty when the colour is unset or not a plain RGB or scheme colour.
 QString color_text(const Color &color);
-
-// The solid fill of a shape's p:spPr: colour and opacity, or nothing for no fill.
-struct SolidFill
-{
-    QString color;
-    double opacity = 1.0;
-};
-std::optional<SolidFill> shape_solid_fill(const XmlNode *shape_element);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int round_half_even(double value);

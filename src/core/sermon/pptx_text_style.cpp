@@ -221,27 +221,6 @@ TextSources TextStyleSources::of_cell(const XmlNode *cell_body, const SlideRef &
     return sources;
 }
 
-namespace {
-
-// "62500" or the Strict "62.5%" as a share; nothing when unreadable.
-std::optional<double> share_of(const XmlNode *node, const char *name)
-{
-    QString value = xml::attr(node, name).trimmed();
-    if (value.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    double share = 0;
-    if (value.endsWith(u'%')) {
-        value.chop(1);
-        share = value.toDouble(&ok) / 100.0;
-    } else {
-        share = value.toDouble(&ok) / 100000.0;
-    }
-    return ok && std::isfinite(share) ? std::optional<double>(share) : std::nullopt;
-}
-
-} // namespace
-
 BodyLayout body_layout(const TextSources &sources)
 {
     BodyLayout layout;
@@ -264,8 +243,8 @@ BodyLayout body_layout(const TextSources &sources)
     // The nearest body properties that say how the text fits decide.
     for (const XmlNode *body : sources.body_properties) {
         if (const XmlNode *fit = xml::child(body, Ns::A, "normAutofit")) {
-            layout.font_scale = std::clamp(share_of(fit, "fontScale").value_or(1.0), 0.01, 1.0);
-            layout.spacing_reduction = std::clamp(share_of(fit, "lnSpcReduction").value_or(0.0), 0.0, 0.9);
+            layout.font_scale = std::clamp(xml::attr_share(fit, "fontScale").value_or(1.0), 0.01, 1.0);
+            layout.spacing_reduction = std::clamp(xml::attr_share(fit, "lnSpcReduction").value_or(0.0), 0.0, 0.9);
             break;
         }
         if (xml::child(body, Ns::A, "noAutofit") || xml::child(body, Ns::A, "spAutoFit"))

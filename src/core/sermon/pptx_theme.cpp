@@ -82,21 +82,6 @@ std::optional<QColor> preset_color(const QString &name)
     return QColor::fromString(*it);
 }
 
-double percent(const XmlNode *transform)
-{
-    // Values are thousandths of a percent ("75000"), or a percentage in the Strict form ("75%").
-    QString value = xml::attr(transform, "val").trimmed();
-    bool ok = false;
-    double number = 0;
-    if (value.endsWith(u'%')) {
-        value.chop(1);
-        number = value.toDouble(&ok) / 100.0;
-    } else {
-        number = value.toDouble(&ok) / 100000.0;
-    }
-    return ok && std::isfinite(number) ? number : std::nan("");
-}
-
 // sRGB and the linear light that tints and shades mix in, as LibreOffice mixes them.
 constexpr double GAMMA = 2.3;
 double to_linear(double c) { return std::pow(std::clamp(c, 0.0, 1.0), GAMMA); }
@@ -106,9 +91,10 @@ QColor transformed(QColor color, const XmlNode *color_element)
 {
     double alpha = color.alphaF();
     for (XmlNode *t = xml::first_child(color_element); t; t = xml::next_sibling(t)) {
-        const double v = percent(t);
-        if (std::isnan(v))
+        const std::optional<double> share = xml::attr_share(t, "val");
+        if (!share)
             continue;
+        const double v = *share;
         const QString name = xml::local_name(t);
         float h = 0, s = 0, l = 0, a = 0;
         color.getHslF(&h, &s, &l, &a);

@@ -129,6 +129,15 @@ void write_solid_fill(Xml &x, const QString &rgb, std::optional<int> alpha = std
     x.end();
 }
 
+// A solid outline; widths in EMU, within what the format allows.
+void write_line(Xml &x, const QString &rgb, qint64 width)
+{
+    x.start(NS_A, "ln");
+    x.attr("w", QString::number(std::clamp<qint64>(width, 1, 20116800)));
+    write_solid_fill(x, rgb);
+    x.end();
+}
+
 void write_non_visual(Xml &x, const char *wrapper, const char *drawing, int id, const QString &name,
                       bool text_box = false)
 {
@@ -307,14 +316,13 @@ QByteArray slide_xml(const SlideSpec &slide, const QList<QString> &picture_rel_i
                 x.empty(NS_A, "noFill");
             else
                 write_solid_fill(x, shape.fill_color, shape.fill_alpha);
-            x.start(NS_A, "ln");
             if (!shape.line_color.isEmpty() && shape.line_width > 0) {
-                x.attr("w", QString::number(std::clamp<qint64>(shape.line_width, 1, 20116800)));
-                write_solid_fill(x, shape.line_color);
+                write_line(x, shape.line_color, shape.line_width);
             } else {
+                x.start(NS_A, "ln");
                 x.empty(NS_A, "noFill");
+                x.end();
             }
-            x.end();
             x.end();
             x.end();
             break;
@@ -326,10 +334,7 @@ QByteArray slide_xml(const SlideSpec &slide, const QList<QString> &picture_rel_i
             x.start(NS_P, "spPr");
             write_xfrm(x, shape.box);
             write_geometry(x, "line");
-            x.start(NS_A, "ln");
-            x.attr("w", QString::number(std::clamp<qint64>(shape.line_width, 1, 20116800)));
-            write_solid_fill(x, shape.line_color.isEmpty() ? QStringLiteral("000000") : shape.line_color);
-            x.end();
+            write_line(x, shape.line_color.isEmpty() ? QStringLiteral("000000") : shape.line_color, shape.line_width);
             x.end();
             x.end();
             break;

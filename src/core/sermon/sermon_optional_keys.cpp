@@ -13,11 +13,11 @@ namespace veridane::sermon_fields {
 
 namespace {
 
-// "#RRGGBB" as stored; anything that is not a colour leaves the key unset.
+// "#RRGGBB" as stored; anything that is not a "#" colour leaves the key unset.
 std::optional<QString> color_key(const JsonObject &object, const QString &key)
 {
     const QString text = text_form(object.value(key)).trimmed();
-    if (text.isEmpty() || !QColor::fromString(text).isValid())
+    if (!text.startsWith(u'#') || !QColor::fromString(text).isValid())
         return std::nullopt;
     return text;
 }
