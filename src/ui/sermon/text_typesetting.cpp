@@ -150,20 +150,29 @@ void apply_text_vertical_alignment(QGraphicsTextItem *item, const QString &v_ali
     QTextFrame *root = document->rootFrame();
     QTextFrameFormat format = root->frameFormat();
     const double margin = document->documentMargin();
-    if (format.topMargin() != margin) {
+    if (format.topMargin() != margin || format.bottomMargin() != margin) {
         format.setTopMargin(margin);
+        format.setBottomMargin(margin);
         root->setFrameFormat(format);
     }
     const double share = v_align == u"middle" ? 0.5 : v_align == u"bottom" ? 1.0 : 0.0;
     if (share == 0.0)
         return;
-    // The text's own height, and the room the box leaves below it: put above the text, it moves
-    // the text down while the item stays exactly as tall as the box.
+    // The room the box leaves beside the text's own height, shared above and below it: the text
+    // moves down while the item stays exactly as tall as the box.
     const double room = box_height - document->size().height();
     if (room <= 0.5)
         return;
     format.setTopMargin(margin + room * share);
+    format.setBottomMargin(margin + room * (1.0 - share));
     root->setFrameFormat(format);
+    // The layout does not always grow by exactly its margins: what is left over goes below, so
+    // the item is the box's height and writing it back changes nothing.
+    const double left_over = box_height - document->size().height();
+    if (std::abs(left_over) > 0.01 && format.bottomMargin() + left_over >= 0) {
+        format.setBottomMargin(format.bottomMargin() + left_over);
+        root->setFrameFormat(format);
+    }
 }
 
 QString content_from_item(const QGraphicsTextItem *item)

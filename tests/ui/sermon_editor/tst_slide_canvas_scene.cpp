@@ -18,6 +18,8 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -238,6 +240,32 @@ private Q_SLOTS:
         QCOMPARE(modified.count(), written ? 1 : 0);
         QCOMPARE(f.slide().elements[0].x, written ? 100 + dx : 100.0);
         QCOMPARE(f.slide().elements[0].y, written ? 200 + dx : 200.0);
+    }
+
+    // A box whose text sits in its middle or at its bottom keeps its height through loading and
+    // committing, however often: the item is as tall as the box, not as its text.
+    void anchored_text_keeps_its_box_data()
+    {
+        QTest::addColumn<QString>("v_align");
+        QTest::newRow("middle") << QStringLiteral("middle");
+        QTest::newRow("bottom") << QStringLiteral("bottom");
+    }
+    void anchored_text_keeps_its_box()
+    {
+        QFETCH(QString, v_align);
+        CanvasFixture f;
+        Element element = text_element(QStringLiteral("t"), 100, 100, 900, 600, QStringLiteral("居中的字"));
+        element.style.v_align = v_align;
+        f.slide().elements = {element};
+        f.load();
+        QSignalSpy modified(&f.canvas, &SlideCanvas::slide_modified);
+        for (int i = 0; i < 3; ++i)
+            f.canvas.commit_geometry();
+        QCOMPARE(modified.count(), 0);
+        QCOMPARE(f.slide().elements[0].h, 600.0);
+        // The text is drawn low in the box, not at its top.
+        const QTextDocument *document = f.canvas.text_item(QStringLiteral("t"))->document();
+        QVERIFY(document->documentLayout()->blockBoundingRect(document->begin()).top() > 100);
     }
 
     // Text the operator did not touch keeps its runs, even when Qt's document reports its no-break
@@ -511,7 +539,8 @@ private Q_SLOTS:
     }
 
     // The editor canvas, the slide stage and the thumbnail renderer draw one slide alike: text,
-    // coloured runs, shapes, pictures and a picture background, compared at full size.
+    // coloured and styled runs, anchored text, shapes with outlines and rounded corners, pictures
+    // and a picture background, compared at full size.
     // Tolerance: the stage scales pictures with the fast (nearest-pixel) transformation, the
     // canvas smoothly, so the one picture stretched here may differ along its colour edges (a band
     // a pixel wide; measured: a mean difference of 0.04 of 255 and 4 pixels above 48). The bounds,
@@ -542,7 +571,24 @@ private Q_SLOTS:
                                         QStringLiteral("ellipse"));
         Element stretched = image_element(QStringLiteral("photo"), 1120, 300, 640, 360,
                                           write_quadrant_picture(f.work_folder(), QStringLiteral("p.png"), QSize(320, 180)), 6);
-        f.slide().elements = {title, runs, faded, band, ellipse, stretched};
+        // Outlines, a rounded box, text anchored at the bottom of its box, runs with their own
+        // weight and size and an exact line height.
+        Element outlined = shape_element(QStringLiteral("outlined"), 100, 860, 500, 180, 7, QStringLiteral("#4F81BD"),
+                                         QStringLiteral("round-rect"));
+        outlined.style.line_color = QStringLiteral("#FFC000");
+        outlined.style.line_width = 8;
+        Element ring = shape_element(QStringLiteral("ring"), 700, 860, 300, 180, 8, QStringLiteral("#000000"), QStringLiteral("ellipse"));
+        ring.style.opacity = 0;
+        ring.style.line_color = QStringLiteral("#FFFFFF");
+        ring.style.line_width = 5;
+        RichRun big{QStringLiteral("大"), QStringLiteral("#FFFFFF")};
+        big.size = 96;
+        big.bold = true;
+        Element anchored = text_element(QStringLiteral("anchored"), 100, 860, 500, 180,
+                                        encode_rich_runs({{QStringLiteral("底端"), QStringLiteral("#FFFFFF")}, big}), 9);
+        anchored.style.v_align = QStringLiteral("bottom");
+        anchored.style.line_height = 100;
+        f.slide().elements = {title, runs, faded, band, ellipse, stretched, outlined, ring, anchored};
         f.load();
         f.canvas.select_ids({QStringLiteral("photo")}); // editing marks must not reach the render
 
@@ -561,6 +607,8 @@ private Q_SLOTS:
                 gold += canvas.pixelColor(x, y) == QColor(0xFF, 0xD7, 0x00) ? 1 : 0;
         }
         QVERIFY(gold > 200);
+        // The outline is there, in its colour, on the rounded box's edge.
+        QCOMPARE(canvas.pixelColor(350, 861), QColor(0xFF, 0xC0, 0x00));
 
         const Difference to_thumbnail = compare(canvas, thumbnail);
         QCOMPARE(to_thumbnail.mean, 0.0); // the same items, the same renderer
