@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine, then run the program or the tests.
-#   ./dev.sh run    install packages, build, build the scripture database if missing, start Veridane
+#   ./dev.sh run    install packages, build, build the scripture databases if missing, start Veridane
 #   ./dev.sh test   the same set-up, then the whole test suite (headless)
+#   ./dev.sh fuzz   the fuzz targets (clang, libFuzzer) in a build folder of their own, a short run of each
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
 BUILD=${VERIDANE_BUILD_DIR:-$ROOT/build}
+FUZZ_BUILD=${VERIDANE_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 USFX=${VERIDANE_USFX:-$ROOT/../shared/data/cuv-simplified.usfx.xml}
 DB=$ROOT/resources/和合本.db
+# The second translation offered in the settings: the World English Bible from Debian's SWORD
+# module, in a database named from the module's abbreviation (WEB).
+SWORD_MODULE=engWEB2015eb
+TRANSLATION_DB=$ROOT/resources/WEB.db
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config lld
@@ -16,11 +22,14 @@ PACKAGES=(
   fonts-noto-cjk fonts-wqy-microhei fonts-babelstone-han
   xvfb xauth x11-xserver-utils mingw-w64 desktop-file-utils
   libreoffice-impress-nogui poppler-utils
+  libsword-dev sword-text-web
 )
+# Only for ./dev.sh fuzz.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -29,6 +38,17 @@ install_packages() {
   echo "Installing: ${missing[*]}"
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The fuzz targets only: the sermon readers and what they need, instrumented (fuzz/CMakeLists.txt),
+# then each target for VERIDANE_FUZZ_SECONDS (default 20) under CTest's label "fuzz".
+fuzz() {
+  local clang
+  clang=$(command -v clang++-14 || command -v clang++)
+  cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$clang" \
+    -DVERIDANE_FUZZ=ON -DVERIDANE_FUZZ_SMOKE_SECONDS="${VERIDANE_FUZZ_SECONDS:-20}"
+  cmake --build "$FUZZ_BUILD" -j "$(nproc)"
+  ctest --test-dir "$FUZZ_BUILD" -L fuzz --output-on-failure -j "$(nproc)"
 }
 
 build() {
@@ -45,22 +65,28 @@ build_database() {
     fi
     "$BUILD/build_bible_db" "$USFX" "$DB"
   fi
+  if [ ! -f "$TRANSLATION_DB" ]; then
+    "$BUILD/build_bible_db" --sword "$SWORD_MODULE" "$TRANSLATION_DB"
+  fi
 }
 
 case "${1:-}" in
   run)
-    install_packages; build; build_database
+    install_packages "${PACKAGES[@]}"; build; build_database
     exec "$BUILD/veridane"
     ;;
   test)
-    install_packages; build; build_database
+    install_packages "${PACKAGES[@]}"; build; build_database
     cd "$BUILD"
     # The window tests wait on animations and timers with generous bounds; a test that still
     # fails on a machine starved by other jobs is run once more and reported either way.
     ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2
     ;;
+  fuzz)
+    install_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"; fuzz
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@
 #include "core/critical_message.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/second_translation.h"
 #include "platform/platform.h"
 #include "ui/display/extension_window.h"
 #include "ui/fonts.h"
@@ -20,6 +21,7 @@
 #include "ui/fulltext_search/scripture_search_widget.h"
 #include "ui/main_window/main_window.h"
 #include "ui/navigation/navigation_panel.h"
+#include "ui/sermon/editor/sermon_editor_window.h"
 #include "ui/toolbar/tool_bar_widget.h"
 #include "ui/update_prompt/update_prompt.h"
 #include "ui/message_box_critical.h"
@@ -116,10 +118,10 @@ void mount_fulltext_search(MainWindow &window)
     host.db = &w->db;
     host.config = &w->config;
     host.theme = [w] { return w->theme; };
-    host.sermon_editor_visible = [w] { return w->_sermon_editor && w->_sermon_editor->isVisible(); };
+    host.sermon_editor_visible = [w] { return w->sermon_editor() && w->sermon_editor()->isVisible(); };
     host.stash_and_hide_sermon_editor = [w] {
-        if (w->_sermon_editor && !QMetaObject::invokeMethod(w->_sermon_editor, "stash_and_hide"))
-            w->_sermon_editor->hide();
+        if (SermonEditorWindow *editor = w->sermon_editor())
+            editor->stash_and_hide();
     };
     host.load_selection = [w](const ScriptureSelection &selection) { w->_load_selection(selection); };
     host.add_selection_to_history = [w](const ScriptureSelection &selection) {
@@ -128,7 +130,18 @@ void mount_fulltext_search(MainWindow &window)
     host.sync_from_selection = [w](const ScriptureSelection &selection) { w->nav_panel->sync_from_selection(selection); };
     host.projection_visible = [w] { return w->extension_window && w->extension_window->isVisible(); };
     host.show_extension = [w] { w->_show_extension(); };
+    host.second_translation = [w]() -> BibleDatabase * {
+        return w->second_translation() ? &w->second_translation()->db() : nullptr;
+    };
+    host.second_translation_label = [w] {
+        const SecondTranslation *translation = w->second_translation();
+        if (!translation)
+            return QString();
+        return translation->entry().abbreviation.isEmpty() ? translation->entry().name
+                                                           : translation->entry().abbreviation;
+    };
     FulltextSearchMount *mount = attach_fulltext_search(host);
+    QObject::connect(w, &MainWindow::second_translation_changed, mount, &FulltextSearchMount::second_translation_changed);
     w->scripture_search_button = mount->scripture_search_button();
     QObject::connect(mount, &FulltextSearchMount::panel_created, w,
                      [w](ScriptureSearchWidget *panel) { w->_scripture_search_widget = panel; });

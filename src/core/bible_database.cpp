@@ -234,6 +234,22 @@ void BibleDatabase::inspect()
     m_chapter_is_integer = has_integer_affinity(chapter->declared_type);
 
     build_book_index(books_table);
+    if (tables.contains(u"Info"_s))
+        read_info(u"Info"_s);
+}
+
+void BibleDatabase::read_info(const QString &table)
+{
+    const QList<ColumnInfo> columns = table_columns(m_conn, table);
+    const auto key = pick_column(columns, {u"Key"_s, u"Name"_s});
+    const auto value = pick_column(columns, {u"Value"_s});
+    if (!key || !value)
+        return;
+    SqliteStatement stmt(m_conn, u"SELECT "_s + _quote(key->name) + u", "_s + _quote(value->name) + u" FROM "_s + _quote(table));
+    while (stmt.next()) {
+        if (!stmt.is_null(0))
+            m_info.insert(stmt.text(0).trimmed().toLower(), stmt.is_null(1) ? QString() : stmt.text(1).trimmed());
+    }
 }
 
 void BibleDatabase::build_book_index(const std::optional<QString> &books_table)

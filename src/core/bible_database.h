@@ -48,6 +48,8 @@ struct VerseRow
     QString label;
     QString text;
     QStringList titles;
+    // The same verse in the second translation, when one is shown (SecondTranslation::attach).
+    QString second_text{};
     friend bool operator==(const VerseRow &, const VerseRow &) = default;
 };
 
@@ -99,6 +101,9 @@ public:
     const QStringList &book_names() const { return m_book_names; }
     const QHash<QString, BookMeta> &book_meta() const { return m_book_meta; }
     const QHash<QString, QString> &book_codes() const { return m_book_codes; }
+    // The optional Info table of a translation database (name, abbreviation, language,
+    // copyright, …): key to value; empty for a database without one.
+    const QHash<QString, QString> &info() const { return m_info; }
     static const QList<BookPair> &short_names();
 
     // The verse texts held in memory for the full-text search (see scripture_search.h).
@@ -118,6 +123,7 @@ private:
     void apply_pragmas();
     void inspect();
     void build_book_index(const std::optional<QString> &books_table);
+    void read_info(const QString &table);
     const ChapterVerses &chapter_verses(const QString &book, int chapter);
     const QMap<int, QStringList> &chapter_titles(const QString &book, int chapter);
 
@@ -130,6 +136,7 @@ private:
     QStringList m_book_names;
     QHash<QString, BookMeta> m_book_meta;
     QHash<QString, QString> m_book_codes;
+    QHash<QString, QString> m_info;
     QHash<QString, QVariant> m_stored_keys;
     QHash<ChapterKey, ChapterVerses> m_verse_cache;
     ChapterVerses m_uncached; // the last chapter read with an error; not kept in the cache

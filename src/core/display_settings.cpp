@@ -10,9 +10,10 @@ namespace veridane {
 
 namespace {
 
-DisplaySettingSpec text_key(const char *key, const QString &fallback)
+DisplaySettingSpec text_key(const char *key, const QString &fallback, bool written = true)
 {
-    return {QString::fromLatin1(key), SettingType::Text, fallback, fallback};
+    return {QString::fromLatin1(key), SettingType::Text, written ? std::optional<QString>(fallback) : std::nullopt,
+            fallback};
 }
 
 DisplaySettingSpec int_key(const char *key, int fallback, bool written = true)
@@ -27,10 +28,11 @@ DisplaySettingSpec bool_key(const char *key, bool fallback)
             fallback ? QStringLiteral("True") : QStringLiteral("False"), fallback};
 }
 
-DisplaySettingSpec colour_key(const char *key, const char *fallback)
+DisplaySettingSpec colour_key(const char *key, const char *fallback, bool written = true)
 {
     const QString text = QString::fromLatin1(fallback);
-    return {QString::fromLatin1(key), SettingType::Colour, text, QColor::fromString(text)};
+    return {QString::fromLatin1(key), SettingType::Colour, written ? std::optional<QString>(text) : std::nullopt,
+            QColor::fromString(text)};
 }
 
 QList<DisplaySettingSpec> build_specs()
@@ -68,6 +70,13 @@ QList<DisplaySettingSpec> build_specs()
         // Added with the cross-fade; a new file leaves it out until the dialog is confirmed.
         int_key("channel_fade_ms", 400, false),
         text_key("extension_screen_name", QString()),
+        // The second translation (the settings dialog): a new file leaves them out, so that a
+        // file written before they existed and a new one read alike. "" is none; the others are
+        // its placement ("beneath" or "beside"), its size in percent of font_size, its colour.
+        text_key("second_translation", QString(), false),
+        text_key("second_translation_layout", QStringLiteral("beneath"), false),
+        int_key("second_translation_size", 80, false),
+        colour_key("second_translation_color", "#CCCCCC", false),
     };
 }
 

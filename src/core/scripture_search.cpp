@@ -7,12 +7,14 @@
 #include "core/sqlite_statement.h"
 #include "core/verse_text_index.h"
 #include "core/verse_text_index_slot.h"
+#include "core/verse_words.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -128,17 +130,27 @@ std::vector<bool> allowed_book_values(BibleDatabase &db, const VerseTextIndex &i
     return allowed;
 }
 
+// As SQL reads them: a negative offset skips nothing, a negative limit takes every row.
+std::pair<qsizetype, qsizetype> page_bounds(qsizetype total, int limit, int offset)
+{
+    const qsizetype from = std::clamp<qsizetype>(offset, 0, total);
+    const qsizetype to = limit < 0 ? total : std::min<qsizetype>(total, from + limit);
+    return {from, to};
+}
+
 SearchPage search_index(BibleDatabase &db, const VerseTextIndex &index, const QStringList &terms,
                         const QStringList &books, int limit, int offset, const QString &mode)
 {
     std::optional<std::vector<bool>> allowed;
     if (!books.isEmpty())
         allowed = allowed_book_values(db, index, books);
-    const std::vector<int> rows = index.match(terms, mode != MODE_CONTIGUOUS, allowed ? &*allowed : nullptr);
-    // As SQL reads them: a negative offset skips nothing, a negative limit takes every row.
+    const bool gap = mode != MODE_CONTIGUOUS;
+    const std::vector<int> rows = index.reads_words()
+                                      ? index.match_words(word_search_phrases(terms.join(u',')), gap,
+                                                          allowed ? &*allowed : nullptr)
+                                      : index.match(terms, gap, allowed ? &*allowed : nullptr);
     const qsizetype total = qsizetype(rows.size());
-    const qsizetype from = std::clamp<qsizetype>(offset, 0, total);
-    const qsizetype to = limit < 0 ? total : std::min<qsizetype>(total, from + limit);
+    const auto [from, to] = page_bounds(total, limit, offset);
     QList<PageRow> page;
     for (qsizetype i = from; i < to; ++i) {
         const int row = rows[size_t(i)];
@@ -196,7 +208,15 @@ QString search_pattern(const QString &term, const QString &mode)
 SearchPage search_scripture(BibleDatabase &db, const QString &query, const QStringList &books, int limit, int offset,
                             const QString &mode)
 {
-    const QStringList terms = split_search_terms(query);
+    const bool words = reads_by_words(db);
+    // Phrases keep their spaces; they travel to the index as the query's comma-separated pieces.
+    QStringList terms;
+    if (words) {
+        for (const QStringList &phrase : word_search_phrases(query))
+            terms.append(phrase.join(u' '));
+    } else {
+        terms = split_search_terms(query);
+    }
     if (terms.isEmpty())
         return {0, {}};
     // A closed database fails in the SQL path, as every other query on it does.
@@ -206,13 +226,80 @@ SearchPage search_scripture(BibleDatabase &db, const QString &query, const QStri
         if (index)
             return search_index(db, *index, terms, books, limit, offset, mode);
     }
+    if (words)
+        return search_words_by_scan(db, query, books, limit, offset, mode);
     return search_scripture_by_like(db, query, books, limit, offset, mode);
+}
+
+bool reads_by_words(const BibleDatabase &db)
+{
+    const QString language = db.info().value(u"language"_s).trimmed().toLower();
+    if (language.isEmpty())
+        return false;
+    // Scripts written without spaces between words.
+    for (const char16_t *unspaced : {u"zh", u"yue", u"lzh", u"ja", u"ko", u"th", u"lo", u"km", u"my"}) {
+        const QString code = QString::fromUtf16(unspaced);
+        if (language == code || language.startsWith(code + u'-') || language.startsWith(code + u'_'))
+            return false;
+    }
+    return true;
+}
+
+SearchPage search_words_by_scan(BibleDatabase &db, const QString &query, const QStringList &books, int limit,
+                                int offset, const QString &mode)
+{
+    const QList<QStringList> phrases = word_search_phrases(query);
+    if (phrases.isEmpty())
+        return {0, {}};
+    // LIKE folds ASCII letters only, so only ASCII words sieve; an apostrophe matches both
+    // spellings of it ("'" and "’") as the one-character wildcard.
+    QVariantList values;
+    QStringList likes;
+    const QString text_col = BibleDatabase::_quote(db.text_col());
+    for (const QStringList &phrase : phrases) {
+        for (QString word : phrase) {
+            const bool ascii = std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
+            if (!ascii)
+                continue;
+            word.replace(u'\'', u'_');
+            values.append(QString(u'%' + word + u'%'));
+            likes.append(text_col + u" LIKE ?"_s + QString::number(values.size()));
+        }
+    }
+    QStringList conditions = likes;
+    if (!books.isEmpty())
+        conditions.append(scope_condition(db, books, values));
+    const QString where = conditions.isEmpty() ? QString() : u" WHERE "_s + conditions.join(u" AND "_s);
+    SqliteStatement rows(db.conn(), u"SELECT "_s + BibleDatabase::_quote(db.book_col()) + u", "_s
+                                        + BibleDatabase::_quote(db.chapter_col()) + u", "_s
+                                        + BibleDatabase::_quote(db.verse_col()) + u", "_s + text_col + u" FROM "_s
+                                        + BibleDatabase::_quote(db.verse_table()) + where + u" ORDER BY rowid"_s);
+    if (!rows.ok())
+        throw RuntimeError(rows.error());
+    for (int i = 0; i < values.size(); ++i)
+        rows.bind(i + 1, values[i]);
+    const QHash<QString, QString> name_by_id = book_names_by_id(db);
+    const bool gap = mode != MODE_CONTIGUOUS;
+    const auto [from, to] = page_bounds(std::numeric_limits<qsizetype>::max(), limit, offset);
+    qsizetype total = 0;
+    QList<PageRow> page;
+    while (rows.next()) {
+        const QString text = rows.text(3);
+        if (!words_match(verse_words(text), phrases, gap))
+            continue;
+        if (total >= from && total < to)
+            page.append({result_book_name(rows.value(0), name_by_id), result_integer(rows.value(1)),
+                         result_integer(rows.value(2)), text});
+        ++total;
+    }
+    fail_on(rows);
+    return {int(total), results_of(db, page)};
 }
 
 VerseTableSource verse_table_source(const BibleDatabase &db)
 {
-    return {db.path(),    db.verse_table(), db.book_col(), db.chapter_col(),
-            db.verse_col(), db.text_col(),  book_names_by_id(db)};
+    return {db.path(),      db.verse_table(), db.book_col(),         db.chapter_col(),
+            db.verse_col(), db.text_col(),    book_names_by_id(db), reads_by_words(db)};
 }
 
 void prepare_scripture_search(BibleDatabase &db)

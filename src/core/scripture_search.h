@@ -54,7 +54,8 @@ QString contiguous_like_pattern(const QString &term);
 QString search_pattern(const QString &term, const QString &mode);
 
 // Runs the count and one page (ordered by rowid). An empty book list means every book; an
-// unknown book matches nothing. Throws RuntimeError with the engine's message on a database
+// unknown book matches nothing. A text read by words (reads_by_words) is searched for its
+// phrases as verse_words.h says; every other text as below. Throws RuntimeError with the engine's message on a database
 // failure; a query with nothing to search gives (0, {}) without touching the database.
 // Answered from the verse texts held in memory (built here on first use unless
 // prepare_scripture_search started them earlier); while they are still being read on the
@@ -70,6 +71,16 @@ SearchPage search_scripture_by_like(BibleDatabase &db, const QString &query, con
 void prepare_scripture_search(BibleDatabase &db);
 // What reading the verse texts needs to know of the database.
 VerseTableSource verse_table_source(const BibleDatabase &db);
+
+// Whether the database's text is searched word by word (verse_words.h): a translation whose
+// Info table names a language written with spaces between words. The Chinese text (no Info
+// table) and other translations are searched character by character.
+bool reads_by_words(const BibleDatabase &db);
+// search_scripture for such a text, without the verse texts held in memory: each row the SQL
+// engine finds with every word of the query (LIKE, as a first sieve) is read word by word. Slower;
+// the reference that the in-memory answer must equal.
+SearchPage search_words_by_scan(BibleDatabase &db, const QString &query, const QStringList &books = {},
+                                int limit = 10, int offset = 0, const QString &mode = MODE_GAP);
 
 // The single-verse passage a result points at (the first verse of a merged label), clamped
 // into its chapter; absent when the chapter has no verses.

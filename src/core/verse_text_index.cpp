@@ -5,11 +5,13 @@
 #include "core/bible_database.h"
 #include "core/errors.h"
 #include "core/sqlite_statement.h"
+#include "core/verse_words.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -152,7 +154,8 @@ std::shared_ptr<const VerseTextIndex> VerseTextIndex::build(sqlite3 *conn, const
 
         index->m_starts.push_back(quint32(index->m_text.size()));
         const QString raw = stmt.text(4);
-        if (needs_folding(raw)) {
+        // Words are folded one by one when they are read; the text is kept as stored.
+        if (!source.words && needs_folding(raw)) {
             QString text = raw;
             // LIKE reads text up to its first NUL.
             if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
@@ -168,7 +171,10 @@ std::shared_ptr<const VerseTextIndex> VerseTextIndex::build(sqlite3 *conn, const
         throw RuntimeError(stmt.error());
     index->m_starts.push_back(quint32(index->m_text.size()));
     index->m_text.squeeze();
-    index->build_postings();
+    if (source.words)
+        index->build_words();
+    else
+        index->build_postings();
     return index;
 }
 
@@ -223,6 +229,132 @@ void VerseTextIndex::build_postings()
             }
         }
     }
+}
+
+void VerseTextIndex::build_words()
+{
+    m_reads_words = true;
+    m_row_word_starts.reserve(size_t(row_count()) + 1);
+    for (int row = 0; row < row_count(); ++row) {
+        m_row_word_starts.push_back(quint32(m_row_words.size()));
+        for (const QString &word : verse_words(row_text(row))) {
+            auto id = m_word_ids.constFind(word);
+            if (id == m_word_ids.cend()) {
+                id = m_word_ids.insert(word, quint32(m_vocabulary.size()));
+                m_vocabulary.append(word);
+            }
+            m_row_words.push_back(*id);
+        }
+    }
+    m_row_word_starts.push_back(quint32(m_row_words.size()));
+
+    // The rows of each word, ascending, each row once: counted first, then placed.
+    std::vector<quint32> counts(size_t(m_vocabulary.size()), 0);
+    std::vector<qint32> last_row(size_t(m_vocabulary.size()), -1);
+    const auto each_word = [this](auto &&visit) {
+        for (int row = 0; row < row_count(); ++row) {
+            for (quint32 i = m_row_word_starts[size_t(row)]; i < m_row_word_starts[size_t(row) + 1]; ++i)
+                visit(row, m_row_words[i]);
+        }
+    };
+    each_word([&](int row, quint32 word) {
+        if (last_row[word] != row) {
+            last_row[word] = row;
+            ++counts[word];
+        }
+    });
+    m_word_row_starts.resize(counts.size() + 1);
+    quint32 total = 0;
+    for (size_t word = 0; word < counts.size(); ++word) {
+        m_word_row_starts[word] = total;
+        total += counts[word];
+    }
+    m_word_row_starts.back() = total;
+    m_word_rows.resize(total);
+    std::vector<quint32> next(m_word_row_starts.begin(), m_word_row_starts.end() - 1);
+    std::fill(last_row.begin(), last_row.end(), -1);
+    each_word([&](int row, quint32 word) {
+        if (last_row[word] != row) {
+            last_row[word] = row;
+            m_word_rows[next[word]++] = quint32(row);
+        }
+    });
+}
+
+std::vector<int> VerseTextIndex::phrase_rows(const QStringList &phrase, bool gap) const
+{
+    std::vector<int> rows;
+    if (phrase.size() == 1) {
+        // Every word that contains it: their rows together, in order.
+        std::vector<bool> hit(size_t(row_count()), false);
+        for (qsizetype word = 0; word < m_vocabulary.size(); ++word) {
+            if (!m_vocabulary[word].contains(phrase.first()))
+                continue;
+            for (quint32 i = m_word_row_starts[size_t(word)]; i < m_word_row_starts[size_t(word) + 1]; ++i)
+                hit[m_word_rows[i]] = true;
+        }
+        for (int row = 0; row < row_count(); ++row) {
+            if (hit[size_t(row)])
+                rows.push_back(row);
+        }
+        return rows;
+    }
+    std::vector<quint32> ids;
+    for (const QString &word : phrase) {
+        const auto id = m_word_ids.constFind(word);
+        if (id == m_word_ids.cend())
+            return {};
+        ids.push_back(*id);
+    }
+    // The rarest word's rows, kept where every other word is in the row and the order holds.
+    const auto rarest = *std::min_element(ids.cbegin(), ids.cend(), [this](quint32 a, quint32 b) {
+        return m_word_row_starts[a + 1] - m_word_row_starts[a] < m_word_row_starts[b + 1] - m_word_row_starts[b];
+    });
+    for (quint32 i = m_word_row_starts[rarest]; i < m_word_row_starts[rarest + 1]; ++i) {
+        const quint32 row = m_word_rows[i];
+        const quint32 *begin = m_row_words.data() + m_row_word_starts[row];
+        const quint32 *end = m_row_words.data() + m_row_word_starts[row + 1];
+        bool found = false;
+        if (gap) {
+            const quint32 *at = begin;
+            found = std::all_of(ids.cbegin(), ids.cend(), [&](quint32 id) {
+                at = std::find(at, end, id);
+                if (at == end)
+                    return false;
+                ++at;
+                return true;
+            });
+        } else {
+            found = std::search(begin, end, ids.cbegin(), ids.cend()) != end;
+        }
+        if (found)
+            rows.push_back(int(row));
+    }
+    return rows;
+}
+
+std::vector<int> VerseTextIndex::match_words(const QList<QStringList> &phrases, bool gap,
+                                             const std::vector<bool> *allowed_books) const
+{
+    if (phrases.isEmpty() || !m_reads_words)
+        return {};
+    std::vector<int> rows;
+    for (qsizetype p = 0; p < phrases.size(); ++p) {
+        std::vector<int> found = phrase_rows(phrases[p], gap);
+        if (p == 0) {
+            rows = std::move(found);
+        } else {
+            std::vector<int> both;
+            std::set_intersection(rows.cbegin(), rows.cend(), found.cbegin(), found.cend(), std::back_inserter(both));
+            rows = std::move(both);
+        }
+        if (rows.empty())
+            return rows;
+    }
+    if (allowed_books) {
+        std::erase_if(rows, [&](int row) { return !(*allowed_books)[size_t(m_rows[size_t(row)].book_value)]; });
+    }
+    return rows;
 }
 
 QStringView VerseTextIndex::row_text(int row) const
@@ -324,6 +456,11 @@ qsizetype VerseTextIndex::memory_bytes() const
     bytes += qsizetype(m_posting_rows.capacity() * sizeof(quint32));
     for (const QString &raw : m_raw_texts)
         bytes += raw.capacity() * qsizetype(sizeof(QChar));
+    bytes += qsizetype((m_row_word_starts.capacity() + m_row_words.capacity() + m_word_row_starts.capacity()
+                        + m_word_rows.capacity())
+                       * sizeof(quint32));
+    for (const QString &word : m_vocabulary)
+        bytes += word.capacity() * qsizetype(sizeof(QChar)) * 2; // the list and the lookup
     return bytes;
 }
 

@@ -28,6 +28,9 @@ struct VerseTableSource
     QString path;
     QString verse_table, book_col, chapter_col, verse_col, text_col;
     QHash<QString, QString> name_by_id; // a book id as trimmed text -> the full book name
+    // The texts are read as words (a translation written with spaces, see verse_words.h)
+    // instead of character by character.
+    bool words = false;
 };
 
 // How a stored row reads in a search result: the full name when the value is a known book id,
@@ -49,6 +52,11 @@ public:
     // characters in order with anything between them (gap). allowed_books: null for every row,
     // else indexed by book_value_id, true where the row's book may match.
     std::vector<int> match(const QStringList &terms, bool gap, const std::vector<bool> *allowed_books = nullptr) const;
+    // For an index built from words: the rows, in rowid order, that hold every phrase (the
+    // words of word_search_phrases) as words_match reads them.
+    std::vector<int> match_words(const QList<QStringList> &phrases, bool gap,
+                                 const std::vector<bool> *allowed_books = nullptr) const;
+    bool reads_words() const { return m_reads_words; }
 
     QString book(int row) const { return m_book_names[m_rows[size_t(row)].book_value]; }
     int chapter(int row) const { return m_rows[size_t(row)].chapter; }
@@ -79,6 +87,9 @@ private:
     // Rows holding the character, ascending; empty when none does.
     std::pair<const quint32 *, const quint32 *> postings(char32_t code_point) const;
     void build_postings();
+    void build_words();
+    // Rows of one phrase: of the words containing a one-word phrase, or holding a longer one.
+    std::vector<int> phrase_rows(const QStringList &phrase, bool gap) const;
 
     std::vector<Row> m_rows;
     // Every row's matching text (ASCII folded to lower case, cut at a NUL as LIKE reads it).
@@ -93,6 +104,15 @@ private:
     QHash<char32_t, qint32> m_other_slot;
     std::vector<quint32> m_slot_starts;
     std::vector<quint32> m_posting_rows;
+
+    // Built from words instead: each row's words as ids, and the rows of each word.
+    bool m_reads_words = false;
+    QStringList m_vocabulary;
+    QHash<QString, quint32> m_word_ids;
+    std::vector<quint32> m_row_word_starts; // row r's words are m_row_words[starts[r], starts[r + 1])
+    std::vector<quint32> m_row_words;
+    std::vector<quint32> m_word_row_starts; // word w's rows are m_word_rows[starts[w], starts[w + 1])
+    std::vector<quint32> m_word_rows;
 };
 
 } // namespace veridane

@@ -41,7 +41,7 @@ private Q_SLOTS:
         MainWindow *window = session->main_window.get();
         QVERIFY(!window->sermon_button);
         QTRY_VERIFY(window->sermon_button);
-        QVERIFY(!window->_sermon_editor);
+        QVERIFY(!window->sermon_editor());
         // Both mounted buttons stand just before the anchor: the search first, then the sermon.
         const QList<QAction *> actions = window->toolbar->actions();
         const qsizetype anchor = actions.indexOf(window->toolbar->_search_anchor_action());

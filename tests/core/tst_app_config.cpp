@@ -122,8 +122,12 @@ private Q_SLOTS:
         QCOMPARE(document.section_names(),
                  (QStringList{QStringLiteral("Display"), QStringLiteral("Window"), QStringLiteral("History"),
                               QStringLiteral("ScriptureSearch"), QStringLiteral("Sermon")}));
-        QStringList expected_keys = display_setting_keys();
-        expected_keys.removeOne(QStringLiteral("channel_fade_ms"));
+        // Keys added later (the cross-fade, the second translation) are written once chosen.
+        QStringList expected_keys;
+        for (const DisplaySettingSpec &spec : display_setting_specs()) {
+            if (spec.written_default)
+                expected_keys.append(spec.key);
+        }
         QCOMPARE(expected_keys.size(), 29);
         QCOMPARE(document.keys(QStringLiteral("Display")), expected_keys);
 
@@ -153,6 +157,38 @@ private Q_SLOTS:
         config.save_display_settings({{QStringLiteral("channel_fade_ms"), 800}});
         QVERIFY(ini_bytes().contains("\nextension_screen_name = \nchannel_fade_ms = 800\n\n[Window]"));
         QCOMPARE(AppConfig(dir()).load_display_settings().value(QStringLiteral("channel_fade_ms")), QVariant(800));
+    }
+
+    // An older file reads with no second translation; choosing one stores its four keys, which
+    // read back typed, and a hand-edited value that does not read keeps the default.
+    void second_translation_keys_round_trip()
+    {
+        AppConfig config(dir());
+        const QByteArray before = ini_bytes();
+        QVERIFY(!before.contains("second_translation"));
+        const DisplaySettings defaults = config.load_display_settings();
+        QCOMPARE(defaults.value(QStringLiteral("second_translation")), QVariant(QString()));
+        QCOMPARE(defaults.value(QStringLiteral("second_translation_layout")), QVariant(QStringLiteral("beneath")));
+        QCOMPARE(defaults.value(QStringLiteral("second_translation_size")), QVariant(80));
+        QCOMPARE(defaults.value(QStringLiteral("second_translation_color")).value<QColor>(), QColor(0xCC, 0xCC, 0xCC));
+        QCOMPARE(ini_bytes(), before);
+
+        config.save_display_settings({{QStringLiteral("second_translation"), QStringLiteral("WEB.db")},
+                                      {QStringLiteral("second_translation_layout"), QStringLiteral("beside")},
+                                      {QStringLiteral("second_translation_size"), 90},
+                                      {QStringLiteral("second_translation_color"), QColor(0x11, 0x22, 0x33)}});
+        QVERIFY(ini_bytes().contains("\nsecond_translation = WEB.db\nsecond_translation_layout = beside\n"
+                                     "second_translation_size = 90\nsecond_translation_color = #112233\n"));
+        const DisplaySettings read = AppConfig(dir()).load_display_settings();
+        QCOMPARE(read.value(QStringLiteral("second_translation")), QVariant(QStringLiteral("WEB.db")));
+        QCOMPARE(read.value(QStringLiteral("second_translation_layout")), QVariant(QStringLiteral("beside")));
+        QCOMPARE(read.value(QStringLiteral("second_translation_size")), QVariant(90));
+        QCOMPARE(read.value(QStringLiteral("second_translation_color")).value<QColor>(), QColor(0x11, 0x22, 0x33));
+
+        QByteArray edited = ini_bytes();
+        edited.replace("second_translation_size = 90", "second_translation_size = big");
+        write_bytes(QDir(dir()).filePath(QStringLiteral("config.ini")), edited);
+        QCOMPARE(AppConfig(dir()).load_display_settings().value(QStringLiteral("second_translation_size")), QVariant(80));
     }
 
     // ---- existing files -----------------------------------------------------------------------

@@ -55,6 +55,40 @@ const QString PHRASES[] = {
     QStringLiteral("太初有道，道与神同在，"), QStringLiteral("道就是神。"),
 };
 
+const QString ENGLISH_PHRASES[] = {
+    QStringLiteral("In the beginning God created the heavens and the earth."),
+    QStringLiteral("The earth was formless and empty."),
+    QStringLiteral("Yahweh is my shepherd; I shall lack nothing."),
+    QStringLiteral("Your word is a lamp to my feet,"),
+    QStringLiteral("and a light for my path."),
+    QStringLiteral("In the beginning was the Word,"),
+    QStringLiteral("and the Word was with God, and the Word was God."),
+    QStringLiteral("Love never fails."),
+};
+
+// Chapters and verses of a book in the standard fixture.
+int fixture_chapters(const QString &name)
+{
+    if (name == u"创世记")
+        return 24;
+    if (name == u"诗篇")
+        return 150;
+    if (name == u"约翰福音")
+        return 21;
+    return 3;
+}
+
+int fixture_verses(const QString &name, int chapter)
+{
+    if (name == u"创世记" && chapter == 24)
+        return 67;
+    if (name == u"诗篇" && chapter == 119)
+        return 176;
+    if (name == u"约翰福音" && chapter == 3)
+        return 36;
+    return name == u"诗篇" ? 6 : 10;
+}
+
 } // namespace
 
 void exec_sql(const QString &path, const QStringList &statements)
@@ -83,6 +117,57 @@ QString fixture_verse_text(const QString &book, int chapter, int verse)
            + PHRASES[seed % 8] + PHRASES[(seed + 3) % 8];
 }
 
+QString fixture_second_text(const QString &book, int chapter, int verse)
+{
+    if (book == u"约翰福音" && chapter == 3 && verse == 16)
+        return QStringLiteral("For God so loved the world, that he gave his only born Son, that whoever believes in "
+                              "him should not perish, but have eternal life.");
+    if (book == u"约翰福音" && chapter == 3 && verse == 17)
+        return QString();
+    if (book == u"创世记" && chapter == 24 && verse == 29)
+        return QStringLiteral("Rebekah had a brother, and his name was Laban. Laban ran out to the man, to the spring.");
+    if (book == u"创世记" && chapter == 24 && verse == 30)
+        return QStringLiteral("When he saw the ring, and the bracelets on his sister’s hands, he came to the man.");
+    const int seed = chapter * 31 + verse;
+    return QStringLiteral("%1 %2:%3 ").arg(book).arg(chapter).arg(verse) + ENGLISH_PHRASES[seed % 8] + u' '
+           + ENGLISH_PHRASES[(seed + 3) % 8];
+}
+
+QString make_translation_fixture(const QString &dir, const QString &file_name)
+{
+    const QString path = QDir(dir).filePath(file_name);
+    QFile::remove(path);
+    Db db(path);
+    db.exec(QStringLiteral("CREATE TABLE Bible (Book INTEGER, Chapter INTEGER, Verse INTEGER, Scripture TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE Books (id INTEGER PRIMARY KEY, ShortName TEXT, Pinyin TEXT, "
+                           "LongName TEXT, ChapterCount INTEGER, Code TEXT)"));
+    db.exec(QStringLiteral("CREATE TABLE Info (Key TEXT PRIMARY KEY, Value TEXT)"));
+    QList<QVariantList> books;
+    QList<QVariantList> verses;
+    for (int i = 0; i < int(CANONICAL_BOOKS.size()); ++i) {
+        const QString name = canonical_name(i);
+        books.append({i + 1, canonical_abbreviation(i), tools::pinyin_code(i), name, fixture_chapters(name),
+                      tools::usfm_code(i)});
+        for (int chapter = 1; chapter <= fixture_chapters(name); ++chapter) {
+            const int count = fixture_verses(name, chapter) + (name == u"诗篇" && chapter == 1 ? 1 : 0);
+            for (int verse = 1; verse <= count; ++verse) {
+                const QString text = fixture_second_text(name, chapter, verse);
+                if (!text.isEmpty())
+                    verses.append({i + 1, chapter, verse, text});
+            }
+        }
+    }
+    db.insert(QStringLiteral("INSERT INTO Books VALUES (?1, ?2, ?3, ?4, ?5, ?6)"), books);
+    db.insert(QStringLiteral("INSERT INTO Bible VALUES (?1, ?2, ?3, ?4)"), verses);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX BibleReference ON Bible (Book, Chapter, Verse)"));
+    db.insert(QStringLiteral("INSERT INTO Info VALUES (?1, ?2)"),
+              {{QStringLiteral("name"), QStringLiteral("Test English Bible")},
+               {QStringLiteral("abbreviation"), QStringLiteral("TEB")},
+               {QStringLiteral("language"), QStringLiteral("en")},
+               {QStringLiteral("copyright"), QStringLiteral("PUBLIC DOMAIN")}});
+    return path;
+}
+
 QString make_standard_fixture(const QString &dir)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("和合本.db"));
@@ -97,22 +182,10 @@ QString make_standard_fixture(const QString &dir)
     QList<QVariantList> verses;
     for (int i = 0; i < int(CANONICAL_BOOKS.size()); ++i) {
         const QString name = canonical_name(i);
-        int chapters = 3;
-        if (name == u"创世记")
-            chapters = 24;
-        else if (name == u"诗篇")
-            chapters = 150;
-        else if (name == u"约翰福音")
-            chapters = 21;
+        const int chapters = fixture_chapters(name);
         books.append({i + 1, canonical_abbreviation(i), tools::pinyin_code(i), name, chapters});
         for (int chapter = 1; chapter <= chapters; ++chapter) {
-            int count = name == u"诗篇" ? 6 : 10;
-            if (name == u"创世记" && chapter == 24)
-                count = 67;
-            else if (name == u"诗篇" && chapter == 119)
-                count = 176;
-            else if (name == u"约翰福音" && chapter == 3)
-                count = 36;
+            const int count = fixture_verses(name, chapter);
             for (int verse = 1; verse <= count; ++verse)
                 verses.append({i + 1, chapter, verse, fixture_verse_text(name, chapter, verse)});
         }

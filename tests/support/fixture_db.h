@@ -26,6 +26,18 @@ void insert_rows(const QString &path, const QString &sql, const QList<QVariantLi
 // Returns the file path ("和合本.db" inside dir).
 QString make_standard_fixture(const QString &dir);
 
+// A second translation shaped like a database the builder makes from a SWORD module (Bible, Books
+// with USFM codes, Info: name "Test English Bible", abbreviation "TEB", language "en"), numbered
+// like the standard fixture, with these differences:
+// - 约翰福音 3:16 has the WEB's text; 约翰福音 3:17 has no verse (the translation lacks it);
+// - 创世记 24:29 and 24:30 are separate verses (the Chinese merges them);
+// - 诗篇 1 has a verse 7 that the Chinese text lacks.
+// Returns the file path (file_name inside dir).
+QString make_translation_fixture(const QString &dir, const QString &file_name = QStringLiteral("TEB.db"));
+
+// The English text of a verse of that fixture; empty where it has none.
+QString fixture_second_text(const QString &book, int chapter, int verse);
+
 // The synthetic text of a verse in the standard fixture (its real text where it has one).
 QString fixture_verse_text(const QString &book, int chapter, int verse);
 

@@ -10,6 +10,7 @@
 #include "core/sermon/rich_text.h"
 #include "core/sermon/sermon_json.h"
 #include "core/sermon/sermon_store.h"
+#include "support/built_decks.h"
 #include "support/file_checks.h"
 #include "support/test_paths.h"
 #include "support/widget_checks.h"
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void package_to_package_is_normalised();
     void failures_data();
     void failures();
+    void hostile_decks_stay_small_data();
+    void hostile_decks_stay_small();
     void draws_every_slide_at_1920_pixels();
 };
 
@@ -187,6 +190,41 @@ void TestSermonConvert::failures()
     QCOMPARE(test::entries_of(m_scratch.path()),
              (QStringList{QStringLiteral("broken.pptx"), QStringLiteral("broken.sermon"), QStringLiteral("out.pptx"),
                           QStringLiteral("out.sermon"), QStringLiteral("out.txt")}));
+}
+
+// Decks of a few kilobytes that once converted into hundreds of megabytes: now bounded with a
+// note, or refused, and a refusal writes nothing.
+void TestSermonConvert::hostile_decks_stay_small_data()
+{
+    QTest::addColumn<QList<test::ZipFixtureEntry>>("deck");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("group animated 1000 times") << test::group_amplification_deck(1000, 1000) << 0
+                                               << QStringLiteral("第1页：动画超过 1000 步，其余已略去");
+    QTest::newRow("slide listed 500 times") << test::repeated_slide_deck(500, 200) << 0
+                                            << QStringLiteral("幻灯片列表中有 499 处重复，同一张幻灯片只导入一次");
+    QTest::newRow("records beyond the file's size") << test::dense_deck(4, 1000) << 1 << QStringLiteral("对象过多");
+    QTest::newRow("inflating slide") << test::group_amplification_deck(60000, 0) << 1 << QStringLiteral("内容过于庞杂");
+}
+
+void TestSermonConvert::hostile_decks_stay_small()
+{
+    QFETCH(QList<test::ZipFixtureEntry>, deck);
+    QFETCH(int, exit_code);
+    QFETCH(QString, message);
+    const QString input = m_scratch.path(QStringLiteral("hostile.pptx"));
+    QVERIFY(test::write_zip(input, deck));
+    const QString out = m_scratch.path(QStringLiteral("hostile.sermon"));
+    const Run run = convert({input, out});
+    QCOMPARE(run.exit_code, exit_code);
+    if (exit_code == 0) {
+        QVERIFY2(run.out.split(u'\n').contains(message), qPrintable(run.out));
+        QVERIFY2(QFileInfo(out).size() < 100 * 1024, qPrintable(QString::number(QFileInfo(out).size())));
+    } else {
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(test::entries_of(m_scratch.path()), QStringList{QStringLiteral("hostile.pptx")});
+    }
 }
 
 void TestSermonConvert::draws_every_slide_at_1920_pixels()

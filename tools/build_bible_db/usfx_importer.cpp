@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "usfx_importer.h"
 
+#include "bible_db_writer.h"
+
 #include "core/canonical_books.h"
 #include "core/errors.h"
 
@@ -16,8 +18,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace veridane::tools {
@@ -68,30 +68,12 @@ bool is_skipped_element(QStringView name)
     return skipped.contains(name.toString());
 }
 
-struct ScriptureRow
-{
-    int book = 0; // canonical index
-    int chapter = 0;
-    int verse = 0;
-    QString text;
-};
-
 struct ParsedBible
 {
     std::vector<ScriptureRow> rows;
-    std::array<int, BOOK_COUNT> chapter_count{};
+    ChapterCounts chapter_count{};
     ImportStats stats;
 };
-
-[[noreturn]] void fail(const QString &path, qint64 line, const QString &what)
-{
-    const QString where = line > 0 ? QStringLiteral("%1, line %2").arg(QDir::toNativeSeparators(path)).arg(line)
-                                   : QDir::toNativeSeparators(path);
-    // One line only: the message goes straight to a terminal or a status bar.
-    QString message = where + QStringLiteral(": ") + what;
-    message.replace(u'\n', u' ').replace(u'\r', u' ');
-    throw RuntimeError(message);
-}
 
 // Digits only, at least 1; "1-2", "+3", " 4" and "0" are all rejected.
 int positive_id(QStringView value)
@@ -324,126 +306,6 @@ private:
     bool m_in_verse = false;
 };
 
-// Owns the connection and its statements so every exit path closes the file before it is deleted.
-class SqliteWriter
-{
-public:
-    // Errors name the target the user asked for; the temp file is an implementation detail.
-    SqliteWriter(const QString &path, const QString &target) : m_target(target)
-    {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK) {
-            // SQLite hands out a handle even when opening fails, and a constructor that throws
-            // runs no destructor: close it here, after taking its message.
-            const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            fail(m_target, 0, QStringLiteral("cannot write the database: %1").arg(detail));
-        }
-    }
-    ~SqliteWriter()
-    {
-        for (sqlite3_stmt *stmt : m_statements)
-            sqlite3_finalize(stmt);
-        if (m_db)
-            sqlite3_close_v2(m_db);
-    }
-    SqliteWriter(const SqliteWriter &) = delete;
-    SqliteWriter &operator=(const SqliteWriter &) = delete;
-
-    void exec(const char *sql) { check(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr)); }
-
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        check(sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr));
-        m_statements.push_back(stmt);
-        return stmt;
-    }
-
-    void bind(sqlite3_stmt *stmt, int column, int value) { check(sqlite3_bind_int(stmt, column, value)); }
-    void bind(sqlite3_stmt *stmt, int column, const QString &value)
-    {
-        const QByteArray utf8 = value.toUtf8();
-        check(sqlite3_bind_text(stmt, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
-    }
-    void step_and_reset(sqlite3_stmt *stmt)
-    {
-        const int rc = sqlite3_step(stmt);
-        if (rc != SQLITE_DONE)
-            check(rc == SQLITE_ROW ? SQLITE_ERROR : rc);
-        check(sqlite3_reset(stmt));
-    }
-
-    // Closing is where buffered pages reach the disk, so its result matters.
-    void close()
-    {
-        for (sqlite3_stmt *stmt : m_statements)
-            sqlite3_finalize(stmt);
-        m_statements.clear();
-        const int rc = sqlite3_close(m_db);
-        if (rc != SQLITE_OK)
-            check(rc);
-        m_db = nullptr;
-    }
-
-private:
-    void check(int rc)
-    {
-        if (rc == SQLITE_OK)
-            return;
-        const QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        fail(m_target, 0, QStringLiteral("cannot write the database: %1").arg(detail));
-    }
-
-    QString m_target;
-    sqlite3 *m_db = nullptr;
-    std::vector<sqlite3_stmt *> m_statements;
-};
-
-void write_database(const ParsedBible &bible, const QString &path, const QString &target)
-{
-    SqliteWriter db(path, target);
-    // The file is private until renamed, so no journal is needed; FULL sync makes sure the
-    // pages are on disk before the rename publishes them.
-    db.exec("PRAGMA journal_mode=OFF");
-    db.exec("PRAGMA synchronous=FULL");
-    db.exec("BEGIN");
-    db.exec("CREATE TABLE Bible (Book INTEGER, Chapter INTEGER, Verse INTEGER, Scripture TEXT)");
-    db.exec("CREATE TABLE Books (id INTEGER PRIMARY KEY, ShortName TEXT, Pinyin TEXT, LongName TEXT, "
-            "ChapterCount INTEGER)");
-
-    sqlite3_stmt *verse = db.prepare("INSERT INTO Bible (Book, Chapter, Verse, Scripture) VALUES (?1, ?2, ?3, ?4)");
-    for (const ScriptureRow &row : bible.rows) {
-        db.bind(verse, 1, row.book + 1);
-        db.bind(verse, 2, row.chapter);
-        db.bind(verse, 3, row.verse);
-        db.bind(verse, 4, row.text);
-        db.step_and_reset(verse);
-    }
-    // Built after the rows: one sorted pass instead of 31,000 index updates.
-    db.exec("CREATE UNIQUE INDEX BibleReference ON Bible (Book, Chapter, Verse)");
-
-    sqlite3_stmt *book = db.prepare(
-        "INSERT INTO Books (id, ShortName, Pinyin, LongName, ChapterCount) VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (int i = 0; i < BOOK_COUNT; ++i) {
-        db.bind(book, 1, i + 1);
-        db.bind(book, 2, canonical_abbreviation(i));
-        db.bind(book, 3, pinyin_code(i));
-        db.bind(book, 4, canonical_name(i));
-        db.bind(book, 5, bible.chapter_count[i]);
-        db.step_and_reset(book);
-    }
-    db.exec("COMMIT");
-    db.close();
-}
-
-void remove_if_present(const QString &path)
-{
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        fail(path, 0, QStringLiteral("cannot remove a leftover temporary file"));
-}
-
 } // namespace
 
 int usfm_book_index(QStringView code)
@@ -455,11 +317,21 @@ int usfm_book_index(QStringView code)
     return -1;
 }
 
-QString pinyin_code(int canonical_index)
+static int checked_book_index(int canonical_index)
 {
     if (canonical_index < 0 || canonical_index >= BOOK_COUNT)
         throw ValueError(QStringLiteral("book index %1 is outside 0..%2").arg(canonical_index).arg(BOOK_COUNT - 1));
-    return QString::fromUtf16(PINYIN_CODES[canonical_index]);
+    return canonical_index;
+}
+
+QString usfm_code(int canonical_index)
+{
+    return QString::fromUtf16(USFM_CODES[size_t(checked_book_index(canonical_index))]);
+}
+
+QString pinyin_code(int canonical_index)
+{
+    return QString::fromUtf16(PINYIN_CODES[size_t(checked_book_index(canonical_index))]);
 }
 
 ImportStats build_bible_database(const QString &usfx_path, const QString &db_path)
@@ -472,21 +344,9 @@ ImportStats build_bible_database(const QString &usfx_path, const QString &db_pat
     // Everything is read and checked before a single byte is written.
     const ParsedBible bible = UsfxParser(usfx_path).parse();
 
-    const QString temp_path = db_path + QStringLiteral(".tmp");
-    remove_if_present(temp_path);
-    try {
-        write_database(bible, temp_path, db_path);
-
-        // std::filesystem::rename replaces an existing target in one step on every platform we ship.
-        std::error_code ec;
-        std::filesystem::rename(QFileInfo(temp_path).filesystemAbsoluteFilePath(),
-                                QFileInfo(db_path).filesystemAbsoluteFilePath(), ec);
-        if (ec)
-            fail(db_path, 0, QStringLiteral("cannot replace the database: %1").arg(QString::fromStdString(ec.message())));
-    } catch (...) {
-        QFile::remove(temp_path);
-        throw;
-    }
+    publish_database(db_path, [&bible, &db_path](const QString &temp_path) {
+        write_scripture_database(temp_path, db_path, bible.rows, bible.chapter_count);
+    });
     return bible.stats;
 }
 

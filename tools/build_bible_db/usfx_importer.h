@@ -28,6 +28,9 @@ ImportStats build_bible_database(const QString &usfx_path, const QString &db_pat
 // (创世记 → "csj"). canonical_index is 0-based like canonical_name(); throws ValueError if out of range.
 QString pinyin_code(int canonical_index);
 
+// The USFM code of a canonical book ("GEN" for 0); throws ValueError if out of range.
+QString usfm_code(int canonical_index);
+
 // 0-based canonical index of a USFM book code ("GEN" → 0, "REV" → 65), or -1 if unknown.
 int usfm_book_index(QStringView code);
 

@@ -167,12 +167,14 @@ QString entrance_kind(const XmlNode *effect)
     return QStringLiteral("fade");
 }
 
-QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElementMaps &maps)
+QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElementMaps &maps, int max_steps,
+                                      int *left_out)
 {
     const XmlNode *timing = xml::descendant(slide_root, Ns::P, "timing");
     if (!timing)
         return {};
     QList<AnimStep> steps;
+    int cut = 0;
     try {
         QSet<QString> taken_ids;
         int order = 0;
@@ -185,6 +187,12 @@ QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElem
                 if (taken_ids.contains(id))
                     continue;
                 taken_ids.insert(id);
+            }
+            // Past the bound the rest is only counted: one effect on a large group makes a step
+            // per element, and a file may repeat such an effect without end.
+            if (steps.size() >= max_steps) {
+                ++cut;
+                continue;
             }
             const std::optional<qint64> shape = target_shape(effect);
             if (!shape)
@@ -201,6 +209,10 @@ QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElem
             const int duration = duration_of(effect);
             const int delay = delay_of(effect);
             for (qsizetype i = 0; i < targets.size(); ++i) {
+                if (steps.size() >= max_steps) {
+                    ++cut;
+                    break;
+                }
                 AnimStep step = new_anim_step(targets.at(i), kind, order++,
                                               i == 0 ? trigger : QStringLiteral("with_previous"));
                 step.duration_ms = duration;
@@ -212,6 +224,8 @@ QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElem
         qCWarning(lcPptx) << "timing tree unreadable, its steps are dropped:" << e.what();
         return {};
     }
+    if (left_out)
+        *left_out = cut;
     return steps;
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <climits>
 #include <optional>
 
 namespace veridane::pptx {
@@ -29,8 +30,10 @@ struct ShapeElementMaps
 std::optional<int> time_value(const QString &text);
 
 // The steps of every entrance effect whose target became an element, in play order (orders 0, 1,
-// 2…). Empty when the slide has no p:timing or when reading it fails anywhere.
-QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElementMaps &maps);
+// 2…). Empty when the slide has no p:timing or when reading it fails anywhere. At most max_steps
+// are made; the entrance effects left out past that bound are counted in *left_out.
+QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElementMaps &maps,
+                                      int max_steps = INT_MAX, int *left_out = nullptr);
 
 // The model kind of one entrance effect (its p:cTn).
 QString entrance_kind(const XmlNode *effect);

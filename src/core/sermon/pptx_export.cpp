@@ -4,6 +4,7 @@
 #include "core/sermon/pptx_export.h"
 
 #include "core/errors.h"
+#include "core/sermon/canvas_bounds.h"
 #include "core/sermon/font_resolution.h"
 #include "core/sermon/pptx_log.h"
 #include "core/sermon/pptx_writer.h"
@@ -72,10 +73,15 @@ std::optional<QString> add_picture(PptxWriter &writer, const QString &file)
     return writer.add_media(png, QStringLiteral("png"));
 }
 
+// Clamped to the canvas range first: any double can reach here from memory, and one that does not
+// fit in 64 bits has no integer value at all.
 Box emu_box(const Element &element, double sx, double sy)
 {
-    return Box{qint64(element.x * sx), qint64(element.y * sy), qint64(std::max(8.0, element.w) * sx),
-               qint64(std::max(8.0, element.h) * sy)};
+    const double x = bounded_coordinate(element.x);
+    const double y = bounded_coordinate(element.y);
+    const double w = std::max(8.0, bounded_coordinate(element.w, 8.0));
+    const double h = std::max(8.0, bounded_coordinate(element.h, 8.0));
+    return Box{qint64(x * sx), qint64(y * sy), qint64(w * sx), qint64(h * sy)};
 }
 
 QString paragraph_alignment(const QString &align)
@@ -112,8 +118,12 @@ std::optional<ShapeSpec> as_line(const Element &element, double sx, double sy)
 {
     const ElementStyle &style = element.style;
     constexpr double THIN = 8.0; // the export's smallest box side
-    const bool across = element.h < THIN && element.w >= THIN;
-    const bool down = element.w < THIN && element.h >= THIN;
+    const double x = bounded_coordinate(element.x);
+    const double y = bounded_coordinate(element.y);
+    const double w = bounded_coordinate(element.w, 8.0);
+    const double h = bounded_coordinate(element.h, 8.0);
+    const bool across = h > 0 && h < THIN && w >= THIN;
+    const bool down = w > 0 && w < THIN && h >= THIN;
     if ((!across && !down) || element.shape == u"ellipse" || style.line_color || !(style.opacity > 0))
         return std::nullopt;
     const std::optional<QString> rgb = hex_color(style.color.isEmpty() ? QStringLiteral("#000000") : style.color);
@@ -123,11 +133,11 @@ std::optional<ShapeSpec> as_line(const Element &element, double sx, double sy)
     line.kind = ShapeSpec::Kind::Line;
     line.line_color = *rgb;
     if (across) {
-        line.box = Box{qint64(element.x * sx), qint64((element.y + element.h / 2) * sy), qint64(element.w * sx), 0};
-        line.line_width = std::max<qint64>(1, qint64(std::max(0.0, element.h) * sy));
+        line.box = Box{qint64(x * sx), qint64(bounded_coordinate(y + h / 2) * sy), qint64(w * sx), 0};
+        line.line_width = std::max<qint64>(1, qint64(h * sy));
     } else {
-        line.box = Box{qint64((element.x + element.w / 2) * sx), qint64(element.y * sy), 0, qint64(element.h * sy)};
-        line.line_width = std::max<qint64>(1, qint64(std::max(0.0, element.w) * sx));
+        line.box = Box{qint64(bounded_coordinate(x + w / 2) * sx), qint64(y * sy), 0, qint64(h * sy)};
+        line.line_width = std::max<qint64>(1, qint64(w * sx));
     }
     return line;
 }

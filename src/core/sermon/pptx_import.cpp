@@ -29,7 +29,8 @@ QString nearest_aspect(qint64 width_emu, qint64 height_emu)
 }
 
 SermonDocument import_presentation(const QString &path, const ImportTarget &target,
-                                   const std::optional<QString> &title, const PptxLimits &limits)
+                                   const std::optional<QString> &title, const PptxLimits &limits,
+                                   const ImportLimits &import_limits)
 {
     PptxReader reader(path, limits);
 
@@ -54,10 +55,22 @@ SermonDocument import_presentation(const QString &path, const ImportTarget &targ
         document.slides.clear();
         AssetWriter assets(target.assets_dir(document.id));
         ImportNotes notes;
-        SlideImporter importer(reader, sx, sy, assets, notes);
+        ImportBudget budget(import_limits, QFileInfo(path).size());
+        if (reader.repeated_slides() > 0)
+            notes.skip(QStringLiteral("幻灯片列表中有 %1 处重复，同一张幻灯片只导入一次").arg(reader.repeated_slides()),
+                       reader.repeated_slides());
+        SlideImporter importer(reader, sx, sy, assets, notes, import_limits);
+        const int max_slides = std::max(0, import_limits.slides);
         int number = 0;
-        for (const SlideRef &slide : reader.slides())
+        for (const SlideRef &slide : reader.slides()) {
+            if (number == max_slides) {
+                const qsizetype rest = reader.slides().size() - number;
+                notes.skip(QStringLiteral("演示文稿超过 %1 页，只导入了前 %1 页").arg(max_slides), int(rest));
+                break;
+            }
             document.slides.append(importer.import(slide, ++number));
+            budget.count(document.slides.constLast());
+        }
         if (document.slides.isEmpty())
             document.slides.append(new_slide());
         target.save(document);

@@ -5,6 +5,7 @@
 // PowerPoint import: a .pptx file becomes a new SermonDocument saved in a work folder of its own,
 // with the Chinese notes of what was simplified or skipped. A failed import leaves no work folder.
 
+#include "core/sermon/pptx_import_limits.h"
 #include "core/sermon/pptx_package.h"
 #include "core/sermon/sermon_records.h"
 
@@ -42,7 +43,7 @@ struct ImportTarget
 
 SermonDocument import_presentation(const QString &path, const ImportTarget &target,
                                    const std::optional<QString> &title = std::nullopt,
-                                   const PptxLimits &limits = {});
+                                   const PptxLimits &limits = {}, const ImportLimits &import_limits = {});
 
 // "16:9" or "4:3", whichever is nearer the slide's proportions ("4:3" on a tie, "16:9" for a
 // slide without size).

@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include <quazip.h>
 #include <unzip.h>
 
@@ -40,6 +44,22 @@ QString normalised_entry_name(QString name)
 QString part_key(const QString &part_name)
 {
     return normalised_entry_name(part_name).toLower();
+}
+
+// Start tags in XML text ("<" not followed by "/", "?" or "!"), counted without parsing.
+qint64 element_starts(const QByteArray &text)
+{
+    qint64 count = 0;
+    const char *at = text.constData();
+    const char *const end = at + text.size();
+    while ((at = static_cast<const char *>(std::memchr(at, '<', size_t(end - at))))) {
+        ++at;
+        if (at == end)
+            break;
+        if (*at != '/' && *at != '?' && *at != '!')
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -78,6 +98,11 @@ PptxPackage::PptxPackage(const QString &path, PptxLimits limits)
     }
     if (m_zip->getZipError() != UNZ_OK || m_entries.isEmpty())
         throw PptxError(unreadable);
+    const qint64 per_byte = std::max<qint64>(1, m_limits.file_bytes_per_xml_element);
+    const qint64 from_size = QFileInfo(path).size() / per_byte;
+    m_max_xml_elements = m_limits.base_xml_elements > std::numeric_limits<qint64>::max() - from_size
+                             ? std::numeric_limits<qint64>::max()
+                             : m_limits.base_xml_elements + from_size;
 }
 
 PptxPackage::~PptxPackage() = default;
@@ -110,12 +135,19 @@ QByteArray PptxPackage::read_part(const QString &part_name)
     unz64_file_pos position = e->position;
     if (unzGoToFilePos64(handle, &position) != UNZ_OK || unzOpenCurrentFile(handle) != UNZ_OK)
         throw PptxError(damaged);
+    // Read straight into the result, in pieces sized by what the entry declares (one byte more, to
+    // meet its end in the same call): a part of a few kilobytes costs no megabyte buffer. The
+    // declared size is only a hint; what counts is what the decompressor actually produces.
+    const qint64 declared = qint64(std::min<quint64>(e->declared_size, quint64(m_limits.part_bytes)));
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<quint64>(e->declared_size, quint64(m_limits.part_bytes))));
-    QByteArray chunk(READ_CHUNK, Qt::Uninitialized);
-    // The declared size is only a hint; what counts is what the decompressor actually produces.
+    // A size the entry merely claims reserves no more than a real picture needs.
+    bytes.reserve(qsizetype(std::min<qint64>(declared, 32 * READ_CHUNK)) + 1);
     for (;;) {
-        const int got = unzReadCurrentFile(handle, chunk.data(), unsigned(chunk.size()));
+        const qsizetype before = bytes.size();
+        const qsizetype piece = qsizetype(std::clamp<qint64>(declared - before + 1, 4096, READ_CHUNK));
+        bytes.resize(before + piece);
+        const int got = unzReadCurrentFile(handle, bytes.data() + before, unsigned(piece));
+        bytes.resize(before + std::max(got, 0));
         if (got < 0) {
             unzCloseCurrentFile(handle);
             throw PptxError(damaged);
@@ -127,11 +159,10 @@ QByteArray PptxPackage::read_part(const QString &part_name)
             unzCloseCurrentFile(handle);
             throw PptxFileTooLarge(QStringLiteral("PPTX 文件解压后过大（超过 %1MB）").arg(m_limits.total_bytes / (1024 * 1024)));
         }
-        if (bytes.size() + got > m_limits.part_bytes) {
+        if (bytes.size() > m_limits.part_bytes) {
             unzCloseCurrentFile(handle);
             throw PptxPartTooLarge(too_large);
         }
-        bytes.append(chunk.constData(), got);
     }
     if (unzCloseCurrentFile(handle) != UNZ_OK) // a CRC mismatch shows up here
         throw PptxError(damaged);
@@ -143,7 +174,12 @@ const XmlDocument &PptxPackage::xml(const QString &part_name)
     const QString key = part_key(part_name);
     if (const auto it = m_xml.constFind(key); it != m_xml.cend())
         return **it;
-    std::shared_ptr<XmlDocument> doc = XmlDocument::parse(read_part(part_name), normalised_entry_name(part_name));
+    const QByteArray bytes = read_part(part_name);
+    m_xml_elements += element_starts(bytes);
+    if (m_xml_elements > m_max_xml_elements)
+        throw PptxFileTooLarge(QStringLiteral("演示文稿的内容过于庞杂（超过 %1 个 XML 元素），与文件的大小不符，已停止导入")
+                                   .arg(m_max_xml_elements));
+    std::shared_ptr<XmlDocument> doc = XmlDocument::parse(bytes, normalised_entry_name(part_name));
     m_xml.insert(key, doc);
     return *doc;
 }
@@ -223,6 +259,10 @@ const QList<Relationship> &PptxPackage::relationships(const QString &part_name)
             qCWarning(lcPptx) << "relationships unreadable:" << rels_name << e.message();
         }
     }
+    // Indexed from the end, so that of a repeated id the first relationship wins.
+    QHash<QString, qsizetype> &ids = m_rel_ids[key];
+    for (qsizetype i = rels.size() - 1; i >= 0; --i)
+        ids.insert(rels.at(i).id, i);
     return *m_rels.insert(key, rels);
 }
 
@@ -230,11 +270,12 @@ std::optional<Relationship> PptxPackage::relationship(const QString &part_name, 
 {
     if (id.isEmpty())
         return std::nullopt;
-    for (const Relationship &rel : relationships(part_name)) {
-        if (rel.id == id)
-            return rel;
-    }
-    return std::nullopt;
+    const QList<Relationship> &rels = relationships(part_name);
+    const QHash<QString, qsizetype> &ids = m_rel_ids[part_key(part_name)];
+    const auto it = ids.constFind(id);
+    if (it == ids.cend())
+        return std::nullopt;
+    return rels.at(*it);
 }
 
 std::optional<Relationship> PptxPackage::relationship_of_type(const QString &part_name, QStringView kind)

@@ -28,6 +28,12 @@ struct PptxLimits
     // Real decks hold a few thousand parts; a zip of millions of empty entries would cost memory
     // and time just to index.
     int entries = 100000;
+    // XML elements parsed across the file, and one more per this many bytes of the file. Real decks
+    // spend 4 to 30 bytes of the file on each element (deflated XML); a zip that inflates one
+    // slide a thousandfold spends a tenth of a byte, and its tree would cost a hundred times the
+    // file in memory and seconds to walk. Checked on each part's text before it is parsed.
+    qint64 base_xml_elements = 20000;
+    qint64 file_bytes_per_xml_element = 1;
 };
 
 struct Relationship
@@ -58,10 +64,12 @@ public:
     // Part names are compared without ASCII letter case, as Open Packaging says.
     bool has_part(const QString &part_name) const;
     // The part's bytes. Throws PptxPartTooLarge past the per-part limit, PptxError when the entry
-    // is missing, damaged or encrypted, or when the file's total expansion passes its limit.
+    // is missing, damaged or encrypted, or PptxFileTooLarge when the file's total expansion passes
+    // its limit.
     QByteArray read_part(const QString &part_name);
-    // The part parsed (once; later calls return the same tree). Throws like read_part, or PptxError
-    // for malformed XML.
+    // The part parsed (once; later calls return the same tree). Throws like read_part, PptxError
+    // for malformed XML, or PptxFileTooLarge when the file's XML holds more elements than its size
+    // allows.
     const XmlDocument &xml(const QString &part_name);
     // The part's relationships; a part without a relationships part has none. A damaged
     // relationships part counts as none (logged).
@@ -88,7 +96,12 @@ private:
     QHash<QString, std::shared_ptr<Entry>> m_entries; // by lower-cased name
     QHash<QString, std::shared_ptr<XmlDocument>> m_xml;
     QHash<QString, QList<Relationship>> m_rels;
+    // Part key → relationship id → position of its first relationship in m_rels (a part may hold
+    // thousands, and every slide of the list is looked up by id).
+    QHash<QString, QHash<QString, qsizetype>> m_rel_ids;
     qint64 m_bytes_read = 0;
+    qint64 m_xml_elements = 0;
+    qint64 m_max_xml_elements = 0;
 };
 
 } // namespace veridane::pptx

@@ -7,6 +7,7 @@
 #include "core/sermon/pptx_log.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace veridane::pptx {
 
@@ -195,12 +196,20 @@ PptxReader::PptxReader(const QString &path, PptxLimits limits) : m_package(path,
     m_slide_width = std::clamp<qint64>(xml::attr_int(size, "cx").value_or(0), 0, LARGEST);
     m_slide_height = std::clamp<qint64>(xml::attr_int(size, "cy").value_or(0), 0, LARGEST);
 
+    // A slide named twice is one slide: imported again it would only multiply the document.
+    QSet<QString> listed;
     for (const XmlNode *id : xml::children(xml::child(presentation, Ns::P, "sldIdLst"), Ns::P, "sldId")) {
         const auto rel = m_package.relationship(m_presentation_part, xml::attr(id, "id", Ns::R));
         if (!rel || rel->external || !m_package.has_part(rel->part)) {
             qCWarning(lcPptx) << "slide id without a slide part skipped";
             continue;
         }
+        const QString key = rel->part.toLower(); // part names compare without letter case
+        if (listed.contains(key)) {
+            ++m_repeated_slides;
+            continue;
+        }
+        listed.insert(key);
         SlideRef slide{rel->part, {}, {}};
         if (const auto layout = m_package.relationship_of_type(slide.part, u"slideLayout");
             layout && !layout->external && m_package.has_part(layout->part)) {

@@ -127,8 +127,11 @@ public:
     qint64 slide_width() const { return m_slide_width; }
     qint64 slide_height() const { return m_slide_height; }
     QString core_title() const { return m_core_title; }
+    // Each slide part once, in the order the slide list first names it.
     const QList<SlideRef> &slides() const { return m_slides; }
     QString presentation_part() const { return m_presentation_part; }
+    // How often the slide list named a slide part again (those entries are not in slides()).
+    int repeated_slides() const { return m_repeated_slides; }
     PptxPackage &package() { return m_package; }
 
     // The root element of a part's XML (p:sld, p:sldLayout, p:sldMaster). Throws PptxError.
@@ -165,6 +168,7 @@ private:
     qint64 m_slide_height = 0;
     QString m_core_title;
     QList<SlideRef> m_slides;
+    int m_repeated_slides = 0;
     QHash<QString, std::shared_ptr<PlaceholderIndex>> m_placeholders; // by part
 };
 

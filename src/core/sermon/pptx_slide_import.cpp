@@ -4,6 +4,7 @@
 #include "core/sermon/pptx_slide_import.h"
 
 #include "core/errors.h"
+#include "core/sermon/canvas_bounds.h"
 #include "core/sermon/pptx_error.h"
 #include "core/sermon/pptx_background_import.h"
 #include "core/sermon/pptx_log.h"
@@ -14,8 +15,9 @@
 #include "core/sermon/sermon_ids.h"
 
 #include <QDir>
-#include <QRect>
 #include <QFile>
+#include <QRect>
+#include <QSet>
 
 namespace veridane::pptx {
 
@@ -23,6 +25,13 @@ void ImportNotes::skip(const QString &text)
 {
     ++m_skip_count;
     note(text);
+}
+
+void ImportNotes::skip(const QString &text, int count)
+{
+    m_skip_count += count;
+    if (!text.isEmpty())
+        note(text);
 }
 
 void ImportNotes::note(const QString &text)
@@ -46,6 +55,18 @@ QString AssetWriter::save(const QString &prefix, const QString &part_key, const 
     m_saved.insert(key, relative);
     return relative;
 }
+
+namespace {
+
+// A group may scale its child space by any ratio of two 64-bit extents; nested, the product runs to
+// infinity and then, times a zero offset, to NaN. Kept within a range no real group comes near
+// (what it places is clamped to the canvas range in the end anyway), every mapped value is finite.
+double bounded_scale(double scale)
+{
+    return std::clamp(scale, -1e9, 1e9);
+}
+
+} // namespace
 
 // child space → slide space: slide = origin + (child − child_origin) × scale, per axis.
 struct SlideImporter::Frame
@@ -78,8 +99,8 @@ struct SlideImporter::Frame
         frame.origin_y = map_y(double(xml::attr_int(off, "y").value_or(0)));
         frame.child_x = double(xml::attr_int(ch_off, "x").value_or(0));
         frame.child_y = double(xml::attr_int(ch_off, "y").value_or(0));
-        frame.scale_x = scale_x * scale("cx");
-        frame.scale_y = scale_y * scale("cy");
+        frame.scale_x = bounded_scale(scale_x * scale("cx"));
+        frame.scale_y = bounded_scale(scale_y * scale("cy"));
         return frame;
     }
 };
@@ -93,6 +114,7 @@ struct SlideImporter::Context
     int z = 0;
     ShapeElementMaps maps;
     QList<QRect> image_boxes; // rounded boxes of the image elements made so far
+    bool elements_full = false; // the slide reached its bound of elements (noted once)
 };
 
 namespace {
@@ -119,15 +141,31 @@ QRect rounded(double x, double y, double w, double h)
     return QRect(round_half_even(x), round_half_even(y), round_half_even(w), round_half_even(h));
 }
 
+// A box as a set member: slides with thousands of pictures are looked up in constant time.
+QString box_key(const QRect &box)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+}
+
 QString page(int number)
 {
     return QStringLiteral("第%1页：").arg(number);
 }
 
+// Whatever a file says, an element lies within the canvas range.
+void bound_geometry(Element &element)
+{
+    element.x = bounded_coordinate(element.x);
+    element.y = bounded_coordinate(element.y);
+    element.w = bounded_coordinate(element.w, 8.0);
+    element.h = bounded_coordinate(element.h, 8.0);
+}
+
 } // namespace
 
-SlideImporter::SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes)
-    : m_reader(reader), m_sx(sx), m_sy(sy), m_assets(assets), m_notes(notes), m_text_styles(reader)
+SlideImporter::SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes,
+                             const ImportLimits &limits)
+    : m_reader(reader), m_sx(sx), m_sy(sy), m_assets(assets), m_notes(notes), m_limits(limits), m_text_styles(reader)
 {
 }
 
@@ -154,12 +192,21 @@ Slide SlideImporter::import(const SlideRef &ref, int number)
     import_xml_pictures(context);
 
     Slide &slide = context.slide;
-    slide.animations = import_entrance_steps(root, context.maps);
+    const int max_steps = std::max(0, m_limits.steps_per_slide);
+    int steps_left_out = 0;
+    slide.animations = import_entrance_steps(root, context.maps, max_steps, &steps_left_out);
     if (slide.animations.isEmpty() && !slide.elements.isEmpty() && xml::descendant(root, Ns::P, "timing")) {
-        for (qsizetype i = 0; i < slide.elements.size(); ++i)
+        for (qsizetype i = 0; i < slide.elements.size(); ++i) {
+            if (i >= max_steps) {
+                steps_left_out = int(slide.elements.size() - i);
+                break;
+            }
             slide.animations.append(new_anim_step(slide.elements.at(i).id, QStringLiteral("fade"), int(i)));
+        }
         m_notes.note(page(number) + QStringLiteral("复杂动画已降级为逐项淡入"));
     }
+    if (steps_left_out > 0)
+        m_notes.skip(page(number) + QStringLiteral("动画超过 %1 步，其余已略去").arg(max_steps), steps_left_out);
     slide.transition = import_transition(root);
     return slide;
 }
@@ -186,8 +233,22 @@ void SlideImporter::walk(const QList<Shape> &shapes, const Frame &frame, const Q
     }
 }
 
+bool SlideImporter::room_for_element(Context &context)
+{
+    if (context.slide.elements.size() < m_limits.elements_per_slide)
+        return true;
+    QString note;
+    if (!context.elements_full) {
+        context.elements_full = true;
+        note = page(context.number) + QStringLiteral("对象超过 %1 个，其余已略去").arg(m_limits.elements_per_slide);
+    }
+    m_notes.skip(note, 1);
+    return false;
+}
+
 void SlideImporter::add_element(Element element, const Shape &shape, const QList<qint64> &groups, Context &context)
 {
+    bound_geometry(element);
     element.z = context.z;
     const qint64 key = shape.id ? *shape.id : context.z;
     ++context.z;
@@ -206,7 +267,12 @@ void SlideImporter::add_elements(QList<Element> elements, const Shape &shape, co
         return;
     }
     const qint64 key = shape.id ? *shape.id : context.z;
-    for (Element &element : elements) {
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        // The first element had its room checked with the shape.
+        if (i > 0 && !room_for_element(context))
+            return;
+        Element &element = elements[i];
+        bound_geometry(element);
         element.z = context.z++;
         context.maps.elements_of_group[key].append(element.id);
         for (qint64 group : groups)
@@ -282,6 +348,8 @@ void SlideImporter::import_table(const Shape &shape, const QRectF &box, const Fr
 
 void SlideImporter::import_shape(const Shape &shape, const Frame &frame, const QList<qint64> &groups, Context &context)
 {
+    if (!room_for_element(context))
+        return;
     const QString prefix = page(context.number);
     const double left = frame.map_x(double(shape.box.left));
     const double top = frame.map_y(double(shape.box.top));
@@ -410,7 +478,7 @@ void SlideImporter::import_xml_pictures(Context &context)
             elements.append(sp);
     }
     QList<Candidate> candidates;
-    QList<std::pair<QString, QRect>> seen;
+    QSet<QString> seen;
     for (XmlNode *element : elements) {
         Candidate candidate{PptxReader::blip_relationship(element), QRectF(0, 0, 200, 200)};
         if (const XmlNode *xfrm = xml::descendant(element, Ns::A, "xfrm")) {
@@ -431,30 +499,37 @@ void SlideImporter::import_xml_pictures(Context &context)
                                    std::max(8.0, double(xml::attr_int(ext, "cx").value_or(0)) * frame.scale_x * m_sx),
                                    std::max(8.0, double(xml::attr_int(ext, "cy").value_or(0)) * frame.scale_y * m_sy));
         }
-        const std::pair<QString, QRect> identity{
-            candidate.relationship_id,
-            rounded(candidate.box.x(), candidate.box.y(), candidate.box.width(), candidate.box.height())};
+        const QString identity =
+            candidate.relationship_id + u'|'
+            + box_key(rounded(candidate.box.x(), candidate.box.y(), candidate.box.width(), candidate.box.height()));
         if (seen.contains(identity))
             continue;
-        seen.append(identity);
+        seen.insert(identity);
         candidates.append(candidate);
     }
     if (candidates.isEmpty())
         return;
 
     const bool walk_made_images = !context.image_boxes.isEmpty();
+    QSet<QString> walk_boxes;
+    for (const QRect &box : std::as_const(context.image_boxes))
+        walk_boxes.insert(box_key(box));
     for (const Candidate &candidate : candidates) {
         const QRectF &b = candidate.box;
         const QRect box = rounded(b.x(), b.y(), b.width(), b.height());
-        if (walk_made_images && context.image_boxes.contains(box))
+        if (walk_made_images && walk_boxes.contains(box_key(box)))
+            continue;
+        if (!room_for_element(context))
             continue;
         const std::optional<QString> path =
             save_picture(QStringLiteral("import_"), context.ref->part, candidate.relationship_id);
         if (!path)
             continue;
         Element element = new_image_element(*path, b.x(), b.y(), b.width(), b.height());
+        bound_geometry(element);
         element.z = context.z++;
         context.image_boxes.append(box);
+        walk_boxes.insert(box_key(box));
         context.slide.elements.append(element);
     }
 }

@@ -7,6 +7,7 @@
 // the transition. What cannot be carried is skipped with a note.
 
 #include "core/sermon/pptx_animation_import.h"
+#include "core/sermon/pptx_import_limits.h"
 #include "core/sermon/pptx_reader.h"
 #include "core/sermon/pptx_shape_look.h"
 #include "core/sermon/pptx_text_style.h"
@@ -28,6 +29,8 @@ public:
 
     // A skipped object: counted, and its note kept while there is room.
     void skip(const QString &note);
+    // Skipped objects that share one note (those past a bound).
+    void skip(const QString &note, int count);
     // A note that is not a skip.
     void note(const QString &note);
 
@@ -57,7 +60,8 @@ private:
 class SlideImporter
 {
 public:
-    SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes);
+    SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes,
+                  const ImportLimits &limits = {});
 
     // The slide numbered `number` (from 1, for the notes). Throws PptxError when the slide's own
     // XML cannot be read; every detail inside is read defensively.
@@ -78,6 +82,9 @@ private:
     std::optional<Element> text_element(const Shape &shape, const QRectF &box, const Frame &frame, Context &context);
     void import_table(const Shape &shape, const QRectF &box, const Frame &frame, const QList<qint64> &groups,
                       Context &context);
+    // Whether the slide has room for one more element; past the bound the object is counted as
+    // skipped, with one note for the slide.
+    bool room_for_element(Context &context);
     void import_xml_pictures(Context &context);
     Background import_background(const SlideRef &slide, const ColorResolver &colors);
     // The shape element of a filled or outlined shape (a straight line as a thin bar); nothing for
@@ -93,6 +100,7 @@ private:
     double m_sy;
     AssetWriter &m_assets;
     ImportNotes &m_notes;
+    ImportLimits m_limits;
     TextStyleSources m_text_styles;
     QHash<QString, std::shared_ptr<const Theme>> m_themes; // by master part
 };

@@ -158,7 +158,8 @@ void write_run_properties(Xml &x, const char *element, const TextRunSpec &run)
     x.start(NS_A, element);
     x.attr("lang", QStringLiteral("zh-CN"));
     x.attr("altLang", QStringLiteral("en-US"));
-    x.attr("sz", QString::number(std::clamp(qRound(run.size_pt * 100.0), 100, 400000)));
+    // Clamped before rounding: a size past the int range has no rounded int.
+    x.attr("sz", QString::number(qRound(std::clamp(run.size_pt * 100.0, 100.0, 400000.0))));
     x.attr("b", run.bold ? QStringLiteral("1") : QStringLiteral("0"));
     x.attr("i", run.italic ? QStringLiteral("1") : QStringLiteral("0"));
     if (!run.color.isEmpty())

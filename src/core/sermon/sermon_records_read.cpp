@@ -3,6 +3,7 @@
 // Reading the sermon records from parsed JSON: every field has a default, words outside their
 // vocabulary fall back, numbers are clamped, and only a number that is not a number fails.
 
+#include "core/sermon/canvas_bounds.h"
 #include "core/sermon/sermon_constructors.h"
 #include "core/sermon/sermon_format_error.h"
 #include "core/sermon/sermon_ids.h"
@@ -30,6 +31,19 @@ double real_field(const JsonObject &data, const QString &key, double fallback)
     if (const std::optional<double> real = to_real(value))
         return *real;
     throw SermonFormatError::not_a_number(key, value);
+}
+
+// A coordinate or size: absent, null or NaN (what older writers left for a broken number) gives the
+// default, anything else that is a number is kept within the canvas range, infinities included;
+// a word still fails.
+double coordinate_field(const JsonObject &data, const QString &key, double fallback)
+{
+    const QVariant value = data.value(key);
+    if (is_null(value))
+        return fallback;
+    if (value.metaType().id() == QMetaType::Double)
+        return bounded_coordinate(value.toDouble(), fallback);
+    return bounded_coordinate(real_field(data, key, fallback), fallback);
 }
 
 // An integer field, truncated toward zero; absent or null (and 0 where a stored zero means "not
@@ -161,10 +175,10 @@ Element Element::from_dict(const QVariant &data)
     Element element;
     element.id = id_field(object, u"el_");
     element.type = word_field(object, QStringLiteral("type"), ELEMENT_TYPES, u"text");
-    element.x = real_field(object, QStringLiteral("x"), 0);
-    element.y = real_field(object, QStringLiteral("y"), 0);
-    element.w = real_field(object, QStringLiteral("w"), 200);
-    element.h = real_field(object, QStringLiteral("h"), 80);
+    element.x = coordinate_field(object, QStringLiteral("x"), 0);
+    element.y = coordinate_field(object, QStringLiteral("y"), 0);
+    element.w = coordinate_field(object, QStringLiteral("w"), 200);
+    element.h = coordinate_field(object, QStringLiteral("h"), 80);
     element.content = text_form(object.value(QStringLiteral("content")));
     element.rotation = real_field(object, QStringLiteral("rotation"), 0);
     element.z = integer_field(object, QStringLiteral("z"), 0);
@@ -200,7 +214,8 @@ SlideTransition SlideTransition::from_dict(const QVariant &data)
     if (!object.is_object())
         return transition;
     transition.kind = word_field(object, QStringLiteral("kind"), TRANSITION_KINDS, u"none");
-    transition.duration_ms = std::clamp(lenient_integer_field(object, QStringLiteral("duration_ms"), 500), 0, 3000);
+    // 0 is a duration like any other here (a cut): only an absent or unreadable value is "not set".
+    transition.duration_ms = std::clamp(to_integer(object.value(QStringLiteral("duration_ms"))).value_or(500), 0, 3000);
     read_optional_keys(object, transition);
     return transition;
 }

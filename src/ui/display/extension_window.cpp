@@ -5,6 +5,7 @@
 #include "ui/display/scripture_display.h"
 #include "core/setting_values.h"
 #include "ui/sermon/player/slide_stage.h"
+#include "ui/sermon/session/on_air_keys.h"
 
 #include <QCloseEvent>
 #include <QEasingCurve>
@@ -389,11 +390,6 @@ void ExtensionWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool sermon = m_mode == SERMON;
     const int key = event->key();
-    if (key == Qt::Key_B && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        Q_EMIT blackout_toggle_requested();
-        event->accept();
-        return;
-    }
     if (key == Qt::Key_Escape) {
         if (sermon)
             Q_EMIT sermon_stop_requested();
@@ -402,19 +398,21 @@ void ExtensionWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (sermon) {
-        switch (key) {
-        case Qt::Key_Right:
-        case Qt::Key_Down:
-        case Qt::Key_Space:
-        case Qt::Key_PageDown:
+    // The same rule as the operator's window (the session refuses paging while black).
+    std::optional<OnAirKey> on_air = on_air_key(key, event->modifiers());
+    if (!on_air && sermon && key == Qt::Key_Backspace)
+        on_air = OnAirKey::PageUp;
+    if (on_air) {
+        switch (on_air_key_action(*on_air, KeyState{KeyFocus::Free, sermon, false})) {
+        case KeyAction::ToggleBlack:
+            Q_EMIT blackout_toggle_requested();
+            event->accept();
+            return;
+        case KeyAction::NextStep:
             Q_EMIT sermon_next_requested();
             event->accept();
             return;
-        case Qt::Key_Left:
-        case Qt::Key_Up:
-        case Qt::Key_PageUp:
-        case Qt::Key_Backspace:
+        case KeyAction::PreviousStep:
             Q_EMIT sermon_prev_requested();
             event->accept();
             return;

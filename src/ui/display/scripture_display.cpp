@@ -4,6 +4,7 @@
 
 #include "app/feature_switches.h"
 #include "core/setting_values.h"
+#include "ui/display/scripture_bilingual.h"
 #include "ui/display/scripture_body.h"
 #include "ui/display/scripture_document.h"
 
@@ -32,6 +33,7 @@ const QColor TITLE_COLOR_FALLBACK(0x87, 0xCE, 0xEB);
 const QColor HEADING_COLOR_FALLBACK(0x87, 0xCE, 0xEB);
 const QColor VERSE_NUM_COLOR_FALLBACK(0xFF, 0xD7, 0x00);
 const QColor FOOTER_COLOR_FALLBACK(0xAA, 0xAA, 0xAA);
+const QColor SECOND_COLOR_FALLBACK(0xCC, 0xCC, 0xCC);
 
 int to_pixel_dimension(double value)
 {
@@ -137,6 +139,7 @@ void ScriptureDisplay::set_scripture(const QString &book, int chapter, std::opti
     set_title(title.isEmpty() ? built_title(book, chapter, start, end) : title);
     // Rendering clamps the offset silently, which is all a kept position needs.
     _render();
+    _update_footer_text();
     if (reset_scroll)
         m_body->set_scroll_y(0.0, true);
     update();
@@ -155,6 +158,7 @@ void ScriptureDisplay::clear_scripture()
     m_show_chapter_nums = false;
     set_title(QString());
     m_body->set_html(QString());
+    _update_footer_text();
     m_body->set_scroll_y(0.0, true);
     update();
 }
@@ -188,6 +192,23 @@ void ScriptureDisplay::set_title(const QString &title)
 {
     m_title = title;
     _fit_title();
+}
+
+void ScriptureDisplay::set_translation_credit(const QString &credit)
+{
+    if (credit == m_translation_credit)
+        return;
+    m_translation_credit = credit;
+    _update_footer_text();
+}
+
+QString ScriptureDisplay::footer_line() const
+{
+    if (m_translation_credit.isEmpty() || !has_second_texts(m_verses))
+        return m_look.footer_text;
+    if (m_look.footer_text.trimmed().isEmpty())
+        return m_translation_credit;
+    return m_look.footer_text + u"　·　" + m_translation_credit;
 }
 
 // --- settings and metrics ----------------------------------------------------------------------
@@ -243,6 +264,13 @@ void ScriptureDisplay::apply_settings(const DisplaySettings &settings)
     read_color(settings, "footer_color", look.footer_color, FOOTER_COLOR_FALLBACK);
     read_text(settings, "footer_text", look.footer_text);
     read_whole(settings, "footer_height", look.footer_height, 20, 300);
+    {
+        const auto it = settings.constFind(QStringLiteral("second_translation_layout"));
+        if (it != settings.cend() && it->isValid())
+            look.second_beside = it->toString().trimmed().toLower() == u"beside";
+    }
+    read_whole(settings, "second_translation_size", look.second_size, 50, 150);
+    read_color(settings, "second_translation_color", look.second_color, SECOND_COLOR_FALLBACK);
 
     _update_backdrop();
     _refresh_layout_metrics();
@@ -360,8 +388,15 @@ void ScriptureDisplay::_style_footer()
                           + u"\";font-size:" + QString::number(size) + u"px;background:transparent;";
     if (m_footer->styleSheet() != style)
         m_footer->setStyleSheet(style);
-    m_footer->setText(m_look.footer_text);
+    _update_footer_text();
     _place_footer();
+}
+
+void ScriptureDisplay::_update_footer_text()
+{
+    const QString line = footer_line();
+    if (m_footer->text() != line)
+        m_footer->setText(line);
 }
 
 void ScriptureDisplay::_place_footer()

@@ -51,6 +51,12 @@ public:
     void set_scripture_titles(bool enabled);
     void apply_settings(const DisplaySettings &settings);
     void set_title(const QString &title);
+    // The names of both texts ("和合本 · World English Bible"), shown in the footer after the footer
+    // text while the passage carries a second text; empty for none.
+    void set_translation_credit(const QString &credit);
+    QString translation_credit() const { return m_translation_credit; }
+    // What the footer shows: the footer text and, with a second text on show, the credit.
+    QString footer_line() const;
 
     // Not-a-number sizes clear the stage; others are held at 1 or more.
     void set_stage_size(double width, double height);
@@ -111,6 +117,7 @@ private:
     void _refresh_layout_metrics();
     void _fit_title();
     void _style_footer();
+    void _update_footer_text();
     void _place_footer();
     void _rerender_keeping_fraction();
     const QImage &_loaded_background();
@@ -129,6 +136,7 @@ private:
     bool m_verse_segmentation = false;
     bool m_show_chapter_nums = false;
     QString m_title;
+    QString m_translation_credit;
     int m_title_point_size = 0;
     std::optional<QSize> m_reference_size;
 

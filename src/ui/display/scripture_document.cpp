@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/display/scripture_document.h"
 
+#include "ui/display/scripture_bilingual.h"
+#include "ui/display/scripture_pieces.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -15,46 +18,14 @@
 
 namespace veridane {
 
-namespace {
+using namespace scripture_pieces;
 
-int g_markup_reads = 0;
-
-// Marker characters of the sample verses: each stands for one kind of piece, so the format the
-// markup reader gave a piece is the format of its marker.
-constexpr char16_t SAMPLE_TEXT = u'甲';
-constexpr char16_t SAMPLE_HEADING = u'乙';
-constexpr char16_t GAP = 0x00A0;         // &nbsp; between a verse number and its text
-constexpr char16_t LINE_BREAK = 0x2028;  // <br>
-
-enum Kind { NONE = 0, HEADING = 1, VERSE = 2 };
-
-// Formats alike in every property draw alike, whatever order the properties were set in.
-bool same_format(const QTextFormat &a, const QTextFormat &b)
+bool scripture_pieces::same_format(const QTextFormat &a, const QTextFormat &b)
 {
     return a.type() == b.type() && a.properties() == b.properties();
 }
 
-struct Paragraph
-{
-    QTextBlockFormat block;
-    QTextCharFormat chars;
-    bool found = false;
-};
-
-struct PieceFormats
-{
-    QTextCharFormat number;
-    QTextCharFormat gap;
-    QTextCharFormat text;
-    QTextCharFormat space;
-    QTextCharFormat line_break;
-    QTextCharFormat heading;
-    // By what a paragraph holds and what came before it: the markup reader writes the same style
-    // slightly differently at the start of the document than after another paragraph.
-    std::array<std::array<Paragraph, 3>, 3> paragraphs; // [kind][previous kind]
-};
-
-std::unique_ptr<QTextDocument> empty_document(double text_width)
+std::unique_ptr<QTextDocument> scripture_pieces::empty_document(double text_width)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
@@ -67,12 +38,21 @@ std::unique_ptr<QTextDocument> empty_document(double text_width)
 // asked to keep it; a passage is painted many times. Then the whole passage is laid out at once,
 // as a shown passage is needed whole (its height places the scroll) and Qt would otherwise finish
 // the layout in timer steps.
-void keep_shaping_and_lay_out(QTextDocument &document)
+void scripture_pieces::keep_shaping_and_lay_out(QTextDocument &document)
 {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
     (void)document.size();
 }
+
+namespace {
+
+int g_markup_reads = 0;
+
+// Marker characters of the sample verses: each stands for one kind of piece, so the format the
+// markup reader gave a piece is the format of its marker.
+constexpr char16_t SAMPLE_TEXT = u'甲';
+constexpr char16_t SAMPLE_HEADING = u'乙';
 
 std::unique_ptr<QTextDocument> read_markup(const QList<VerseRow> &rows, const ScriptureLook &look, double scale,
                                            bool verse_segmentation, bool show_chapter_nums, double text_width)
@@ -302,7 +282,9 @@ std::optional<PieceFormats> sample_formats(const ScriptureLook &look, double sca
     return formats;
 }
 
-const std::optional<PieceFormats> &formats_for(const ScriptureLook &look, double scale, bool verse_segmentation)
+} // namespace
+
+const std::optional<PieceFormats> &scripture_pieces::formats_for(const ScriptureLook &look, double scale, bool verse_segmentation)
 {
     struct Entry
     {
@@ -323,8 +305,6 @@ const std::optional<PieceFormats> &formats_for(const ScriptureLook &look, double
     return entries.back().formats;
 }
 
-} // namespace
-
 std::unique_ptr<QTextDocument> scripture_document_from_markup(const ScriptureDocumentRequest &request)
 {
     return read_markup(request.rows, request.look, request.scale, request.verse_segmentation,
@@ -333,6 +313,10 @@ std::unique_ptr<QTextDocument> scripture_document_from_markup(const ScriptureDoc
 
 std::unique_ptr<QTextDocument> build_scripture_document(const ScriptureDocumentRequest &request)
 {
+    if (has_second_texts(request.rows)) {
+        if (std::unique_ptr<QTextDocument> document = build_bilingual_document(request))
+            return document;
+    }
     if (request.rows.isEmpty() || !rows_read_as_written(request))
         return scripture_document_from_markup(request);
     const std::optional<PieceFormats> &formats = formats_for(request.look, request.scale, request.verse_segmentation);

@@ -45,6 +45,10 @@ struct ScriptureLook
     int footer_size = 14;
     QColor footer_color = QColor(0xAA, 0xAA, 0xAA);
     QString footer_font_family = QStringLiteral("微软雅黑");
+    // The second translation, laid out when the rows carry its text (scripture_bilingual.h).
+    bool second_beside = false; // two columns side by side; else beneath each verse
+    int second_size = 80;       // percent of font_size
+    QColor second_color = QColor(0xCC, 0xCC, 0xCC);
     friend bool operator==(const ScriptureLook &, const ScriptureLook &) = default;
 };
 

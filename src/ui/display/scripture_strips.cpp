@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <cmath>
@@ -93,31 +94,41 @@ bool same_line(const Paragraph &a, const Paragraph &b, int i)
 
 } // namespace
 
+// Where a paragraph's layout stands in the document. A layout inside a table cell is placed
+// relative to its cell; the document layout knows where the cell is.
+static QPointF block_origin(const QTextDocument &document, const QTextBlock &block, bool framed)
+{
+    return framed ? document.documentLayout()->blockBoundingRect(block).topLeft() : block.layout()->position();
+}
+
 double unchanged_height(const QTextDocument &before, const QTextDocument &after)
 {
     if (before.textWidth() != after.textWidth() || before.documentMargin() != after.documentMargin()
         || before.defaultFont() != after.defaultFont()
         || !same_format(before.rootFrame()->frameFormat(), after.rootFrame()->frameFormat()))
         return 0.0;
+    const bool framed = !before.rootFrame()->childFrames().isEmpty() || !after.rootFrame()->childFrames().isEmpty();
     QTextBlock a = before.begin();
     QTextBlock b = after.begin();
     for (; a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
         const QTextLayout *x = a.layout();
         const QTextLayout *y = b.layout();
-        if (x->position() != y->position() || !same_format(a.blockFormat(), b.blockFormat())
-            || !same_format(a.charFormat(), b.charFormat()) || x->lineCount() == 0 || y->lineCount() == 0)
-            return std::min(x->position().y(), y->position().y());
-        const Paragraph p(a);
-        const Paragraph q(b);
+        const QPointF p = block_origin(before, a, framed);
+        const QPointF q = block_origin(after, b, framed);
+        if (p != q || !same_format(a.blockFormat(), b.blockFormat()) || !same_format(a.charFormat(), b.charFormat())
+            || x->lineCount() == 0 || y->lineCount() == 0)
+            return std::min(p.y(), q.y());
+        const Paragraph first(a);
+        const Paragraph second(b);
         for (int i = 0; i < std::min(x->lineCount(), y->lineCount()); ++i) {
-            if (!same_line(p, q, i))
-                return x->position().y() + x->lineAt(i).y();
+            if (!same_line(first, second, i))
+                return p.y() + x->lineAt(i).y();
         }
     }
     if (a.isValid())
-        return a.layout()->position().y();
+        return block_origin(before, a, framed).y();
     if (b.isValid())
-        return b.layout()->position().y();
+        return block_origin(after, b, framed).y();
     return std::numeric_limits<double>::infinity();
 }
 

@@ -45,6 +45,7 @@ FulltextSearchMount::FulltextSearchMount(FulltextSearchHost host) : QObject(host
     // so that the first search is as quick as any other.
     if (m_host.db)
         prepare_scripture_search(*m_host.db);
+    second_translation_changed();
     m_shortcut = new QShortcut(QKeySequence(u"Ctrl+F"_s), m_host.window);
     m_shortcut->setContext(Qt::WindowShortcut);
     connect(m_shortcut, &QShortcut::activated, this, &FulltextSearchMount::toggle);
@@ -74,6 +75,7 @@ void FulltextSearchMount::create_panel()
     connect(m_panel, &ScriptureSearchWidget::result_project_requested, this, &FulltextSearchMount::project);
     connect(m_panel, &ScriptureSearchWidget::close_requested, this, &FulltextSearchMount::hide_panel);
     m_panel->hide();
+    second_translation_changed();
     if (QSplitter *splitter = m_host.main_splitter) {
         splitter->insertWidget(PANEL_INDEX, m_panel);
         const int index = splitter->indexOf(m_panel);
@@ -82,6 +84,18 @@ void FulltextSearchMount::create_panel()
             handle->setEnabled(true);
     }
     Q_EMIT panel_created(m_panel);
+}
+
+void FulltextSearchMount::second_translation_changed()
+{
+    BibleDatabase *db = m_host.second_translation ? m_host.second_translation() : nullptr;
+    // Its words are read on a worker as soon as it is open, as the Chinese text's are.
+    if (db)
+        prepare_scripture_search(*db);
+    if (!m_panel)
+        return;
+    m_panel->set_second_translation(db, db && m_host.second_translation_label ? m_host.second_translation_label()
+                                                                              : QString());
 }
 
 void FulltextSearchMount::toggle()

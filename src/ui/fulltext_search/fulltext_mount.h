@@ -48,6 +48,9 @@ struct FulltextSearchHost
     // Whether extension_window exists and is visible; MainWindow::_show_extension.
     std::function<bool()> projection_visible;
     std::function<void()> show_extension;
+    // Optional: the second translation open now (null for none) and its short name ("WEB").
+    std::function<BibleDatabase *()> second_translation;
+    std::function<QString()> second_translation_label;
 };
 
 class FulltextSearchMount : public QObject
@@ -69,6 +72,8 @@ public:
     void locate(const SearchResult &result);
     // A card's "投影": as locate, then open the projection window when it is closed.
     void project(const SearchResult &result);
+    // The second translation was opened, changed or dropped: the panel offers the one open now.
+    void second_translation_changed();
 
 Q_SIGNALS:
     void panel_created(veridane::ScriptureSearchWidget *panel);

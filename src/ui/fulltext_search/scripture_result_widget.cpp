@@ -26,7 +26,8 @@ QString result_copy_text(const SearchResult &result)
     return result_reference(result) + u' ' + result.text;
 }
 
-QString highlight_verse_html(const QString &text, const QStringList &keywords, const QString &theme)
+QString highlight_verse_html(const QString &text, const QStringList &keywords, const QString &theme,
+                             Qt::CaseSensitivity cs)
 {
     QStringList words;
     for (const QString &keyword : keywords) {
@@ -50,7 +51,7 @@ QString highlight_verse_html(const QString &text, const QStringList &keywords, c
     while (i < text.size()) {
         const QString *hit = nullptr;
         for (const QString &word : std::as_const(words)) {
-            if (QStringView(text).mid(i).startsWith(word)) {
+            if (QStringView(text).mid(i).startsWith(word, cs)) {
                 hit = &word;
                 break;
             }
@@ -59,7 +60,9 @@ QString highlight_verse_html(const QString &text, const QStringList &keywords, c
             ++i;
             continue;
         }
-        html += text.mid(plain_from, i - plain_from).toHtmlEscaped() + open + hit->toHtmlEscaped() + close;
+        // The text's own letters, whatever their case.
+        html += text.mid(plain_from, i - plain_from).toHtmlEscaped() + open + text.mid(i, hit->size()).toHtmlEscaped()
+                + close;
         i += hit->size();
         plain_from = i;
     }
@@ -68,7 +71,7 @@ QString highlight_verse_html(const QString &text, const QStringList &keywords, c
 }
 
 ScriptureResultWidget::ScriptureResultWidget(const SearchResult &result, const QStringList &keywords,
-                                             const QString &theme, QWidget *parent)
+                                             const QString &theme, QWidget *parent, Qt::CaseSensitivity cs)
     : QFrame(parent), m_result(result)
 {
     setObjectName(u"scriptureSearchResult"_s);
@@ -101,7 +104,7 @@ ScriptureResultWidget::ScriptureResultWidget(const SearchResult &result, const Q
     m_text->setTextFormat(Qt::RichText);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    m_text->setText(highlight_verse_html(result.text, keywords, theme));
+    m_text->setText(highlight_verse_html(result.text, keywords, theme, cs));
     layout->addWidget(m_text);
 
     connect(m_title, &QPushButton::clicked, this, [this] { Q_EMIT activated(m_result); });

@@ -21,15 +21,17 @@ QString result_reference(const SearchResult &result);
 // What "复制" puts on the clipboard: the reference, a space and the text.
 QString result_copy_text(const SearchResult &result);
 // The verse text as HTML with every occurrence of a keyword wrapped in a highlight span; a longer
-// keyword wins at the same place and the inserted markup is never searched again.
-QString highlight_verse_html(const QString &text, const QStringList &keywords, const QString &theme);
+// keyword wins at the same place and the inserted markup is never searched again. Words of an
+// English text are marked without regard to case.
+QString highlight_verse_html(const QString &text, const QStringList &keywords, const QString &theme,
+                             Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 class ScriptureResultWidget : public QFrame
 {
     Q_OBJECT
 public:
     ScriptureResultWidget(const SearchResult &result, const QStringList &keywords, const QString &theme,
-                          QWidget *parent = nullptr);
+                          QWidget *parent = nullptr, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     const SearchResult &result() const { return m_result; }
     QPushButton *title_button() const { return m_title; }

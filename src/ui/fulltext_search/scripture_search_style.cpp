@@ -27,6 +27,8 @@ QRadioButton#searchOption::indicator { width: 0px; height: 0px; }
 QRadioButton#searchOption:checked { background-color: @accent_soft@; color: @accent_text@; border-color: @accent@; }
 QPushButton#scriptureScopeButton { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: 8px; padding: 0 12px; text-align: left; font-size: 12px; min-width: 100px; min-height: 0px; }
 QPushButton#scriptureScopeButton:hover { background-color: @control_hover@; border-color: @border_strong@; }
+QComboBox#scriptureTranslationChoice { background-color: @control@; color: @text@; border: 1px solid @border@; border-radius: 8px; padding: 0 10px; font-size: 12px; min-height: 0px; }
+QComboBox#scriptureTranslationChoice:hover { background-color: @control_hover@; border-color: @border_strong@; }
 QLabel#searchHistoryLabel { color: @text_muted@; font-size: 12px; font-weight: 600; }
 QLabel#historyEmptyLabel { color: @text_faint@; font-size: 12px; }
 QPushButton#historyClearButton, QPushButton#resultClearButton { background: transparent; color: @text_muted@; border: none; padding: 2px 6px; font-size: 12px; min-height: 0px; }

@@ -5,12 +5,14 @@
 #include "core/app_config.h"
 #include "core/bible_database.h"
 #include "core/errors.h"
+#include "core/verse_words.h"
 #include "ui/fulltext_search/book_scope_dialog.h"
 #include "ui/fulltext_search/history_chip_widget.h"
 #include "ui/fulltext_search/scripture_result_widget.h"
 #include "ui/fulltext_search/scripture_search_style.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -85,6 +87,7 @@ ScriptureSearchWidget::ScriptureSearchWidget(BibleDatabase &db, AppConfig *confi
     build_results(layout);
 
     setStyleSheet(scripture_search_panel_style(m_theme));
+    _update_option_tips();
     _update_scope_button();
     _rebuild_history_chips();
     _update_pager();
@@ -134,9 +137,7 @@ void ScriptureSearchWidget::build_search_rows(QVBoxLayout *layout)
     auto *options = new QHBoxLayout;
     options->setSpacing(8);
     m_gap = new QRadioButton(u"相近"_s, this);
-    m_gap->setToolTip(u"按字顺序找，中间可以少几个字；空格表示多个条件都要满足"_s);
     m_contiguous = new QRadioButton(u"一致"_s, this);
-    m_contiguous->setToolTip(u"要跟输入连着一样出现；空格表示多个条件都要满足"_s);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     for (QRadioButton *option : {m_gap, m_contiguous}) {
@@ -146,6 +147,16 @@ void ScriptureSearchWidget::build_search_rows(QVBoxLayout *layout)
         options->addWidget(option);
     }
     m_gap->setChecked(true);
+    // Only with a second translation: which text the words are looked for in.
+    m_translation = new QComboBox(this);
+    m_translation->setObjectName(u"scriptureTranslationChoice"_s);
+    m_translation->setFixedHeight(30);
+    m_translation->setCursor(Qt::PointingHandCursor);
+    m_translation->setToolTip(u"在哪个译本里搜索"_s);
+    m_translation->addItem(u"和合本"_s);
+    m_translation->hide();
+    options->addWidget(m_translation);
+    connect(m_translation, &QComboBox::currentIndexChanged, this, [this] { _update_option_tips(); });
     options->addStretch(1);
     m_scope = new QPushButton(this);
     m_scope->setObjectName(u"scriptureScopeButton"_s);
@@ -230,6 +241,63 @@ QString ScriptureSearchWidget::mode() const
     return m_contiguous->isChecked() ? MODE_CONTIGUOUS : MODE_GAP;
 }
 
+void ScriptureSearchWidget::set_second_translation(BibleDatabase *db, const QString &label)
+{
+    // Results read from the old database stay (they are values); their pages would not.
+    if (m_shown_db && m_shown_db != &m_db && m_shown_db != db) {
+        clear_results();
+        m_shown_query.clear();
+        m_shown_db = nullptr;
+    }
+    m_second_db = db;
+    const QSignalBlocker blocker(m_translation);
+    while (m_translation->count() > 1)
+        m_translation->removeItem(1);
+    if (db)
+        m_translation->addItem(label);
+    m_translation->setCurrentIndex(0);
+    m_translation->setVisible(db != nullptr);
+    _update_option_tips();
+}
+
+bool ScriptureSearchWidget::searches_second_translation() const
+{
+    return m_second_db && m_translation->currentIndex() == 1;
+}
+
+BibleDatabase &ScriptureSearchWidget::_chosen_db()
+{
+    return searches_second_translation() ? *m_second_db : m_db;
+}
+
+void ScriptureSearchWidget::_choose_translation_for(const QString &query)
+{
+    if (!m_second_db)
+        return;
+    bool han = false;
+    bool latin = false;
+    for (const QChar c : query) {
+        han = han || c.script() == QChar::Script_Han;
+        latin = latin || (c.script() == QChar::Script_Latin && c.isLetter());
+    }
+    if (han && searches_second_translation() && reads_by_words(*m_second_db))
+        m_translation->setCurrentIndex(0);
+    else if (latin && !han && !searches_second_translation() && reads_by_words(*m_second_db))
+        m_translation->setCurrentIndex(1);
+}
+
+// The options speak of words and commas for a text read by words, of characters and spaces else.
+void ScriptureSearchWidget::_update_option_tips()
+{
+    if (searches_second_translation() && reads_by_words(*m_second_db)) {
+        m_gap->setToolTip(u"词按顺序出现，中间可以有别的词；逗号分开多个条件，都要满足；不分大小写"_s);
+        m_contiguous->setToolTip(u"几个词要连着出现；一个词也找含有它的词（love 找到 loved）；逗号分开多个条件"_s);
+    } else {
+        m_gap->setToolTip(u"按字顺序找，中间可以少几个字；空格表示多个条件都要满足"_s);
+        m_contiguous->setToolTip(u"要跟输入连着一样出现；空格表示多个条件都要满足"_s);
+    }
+}
+
 void ScriptureSearchWidget::set_selected_books(const QSet<QString> &books)
 {
     m_selected_books = books;
@@ -274,7 +342,7 @@ void ScriptureSearchWidget::keyPressEvent(QKeyEvent *event)
 std::optional<SearchPage> ScriptureSearchWidget::run_query(const QString &query, int offset)
 {
     try {
-        return search_scripture(m_db, query, m_shown_scope, PAGE_SIZE, offset, m_shown_mode);
+        return search_scripture(m_shown_db ? *m_shown_db : m_db, query, m_shown_scope, PAGE_SIZE, offset, m_shown_mode);
     } catch (const Error &error) {
         _render_failure(error.message());
     } catch (const std::exception &error) {
@@ -293,13 +361,16 @@ void ScriptureSearchWidget::search(bool remember)
     }
     if (remember)
         _remember(query);
+    _choose_translation_for(query);
     m_page = 0;
     // Paging stays with this search even if the box, the mode or the scope change meanwhile:
     // the header's count and the pages must describe the same query.
     m_shown_query = query;
     m_shown_mode = mode();
     m_shown_scope = QStringList(m_selected_books.cbegin(), m_selected_books.cend());
-    m_keywords = search_highlight_characters(query);
+    m_shown_db = &_chosen_db();
+    m_shown_by_words = reads_by_words(*m_shown_db);
+    m_keywords = m_shown_by_words ? word_search_highlights(query) : search_highlight_characters(query);
     m_total = 0;
     m_results.clear();
     const std::optional<SearchPage> page = run_query(query, 0);
@@ -317,7 +388,7 @@ void ScriptureSearchWidget::load_page(int page)
         return;
     const int pages = std::max(1, (m_total + PAGE_SIZE - 1) / PAGE_SIZE);
     m_page = std::clamp(page, 0, pages - 1);
-    m_keywords = search_highlight_characters(query);
+    m_keywords = m_shown_by_words ? word_search_highlights(query) : search_highlight_characters(query);
     m_results.clear();
     const std::optional<SearchPage> result = run_query(query, m_page * PAGE_SIZE);
     if (!result)
@@ -350,7 +421,8 @@ void ScriptureSearchWidget::_render_results()
         _add_notice(u"⌕"_s, u"没有找到相关经文"_s, u"换个关键词，或扩大搜索范围"_s);
     } else {
         for (const SearchResult &result : std::as_const(m_results)) {
-            auto *card = new ScriptureResultWidget(result, m_keywords, m_theme);
+            auto *card = new ScriptureResultWidget(result, m_keywords, m_theme, nullptr,
+                                                   m_shown_by_words ? Qt::CaseInsensitive : Qt::CaseSensitive);
             connect(card, &ScriptureResultWidget::activated, this, &ScriptureSearchWidget::result_activated);
             connect(card, &ScriptureResultWidget::copy_requested, this, &ScriptureSearchWidget::_copy);
             connect(card, &ScriptureResultWidget::project_requested, this,

@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,13 @@ public:
     // MODE_GAP or MODE_CONTIGUOUS, from the checked option.
     QString mode() const;
 
+    // The second translation the operator may search instead of the Chinese text (null: none;
+    // the choice is then hidden). The database must outlive the panel or the next call.
+    void set_second_translation(BibleDatabase *db, const QString &label);
+    // Whether the second translation is the one searched.
+    bool searches_second_translation() const;
+    QComboBox *translation_choice() const { return m_translation; }
+
     QLineEdit *search_input() const { return m_input; }
     // The cards and chips on show, in order (for the mounting and for tests).
     QList<ScriptureResultWidget *> result_cards() const;
@@ -83,6 +91,11 @@ private:
     void build_search_rows(QVBoxLayout *layout);
     void build_results(QVBoxLayout *layout);
 
+    // The text a query goes to: the one chosen, switched by the query's script where only the
+    // other one can hold it (Chinese characters, or Latin letters alone).
+    void _choose_translation_for(const QString &query);
+    BibleDatabase &_chosen_db();
+    void _update_option_tips();
     // Runs one page; absent after showing a database failure in place of the results.
     std::optional<SearchPage> run_query(const QString &query, int offset);
     void _add_notice(const QString &icon, const QString &title, const QString &hint);
@@ -97,12 +110,15 @@ private:
 
     BibleDatabase &m_db;
     AppConfig *m_config = nullptr;
+    BibleDatabase *m_second_db = nullptr;
 
     int m_page = 0;
     int m_total = 0;
     // The search the shown results belong to.
     QString m_shown_query;
     QString m_shown_mode;
+    BibleDatabase *m_shown_db = nullptr;
+    bool m_shown_by_words = false;
     QStringList m_shown_scope;
     QList<SearchResult> m_results;
     QStringList m_keywords;
@@ -113,6 +129,7 @@ private:
     QLineEdit *m_input = nullptr;
     QRadioButton *m_gap = nullptr;
     QRadioButton *m_contiguous = nullptr;
+    QComboBox *m_translation = nullptr;
     QPushButton *m_scope = nullptr;
     QHBoxLayout *m_chips = nullptr;
     QPushButton *m_clear_history = nullptr;

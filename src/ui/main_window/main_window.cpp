@@ -6,6 +6,7 @@
 #include "app/version.h"
 #include "core/app_config.h"
 #include "core/paths.h"
+#include "core/second_translation.h"
 #include "core/setting_values.h"
 #include "ui/display/extension_window.h"
 #include "ui/display/preview_host.h"
@@ -14,8 +15,10 @@
 #include "ui/navigation/navigation_panel.h"
 #include "ui/quick_search/search_line_edit.h"
 #include "ui/quick_search/search_widget.h"
-#include "ui/sermon/player/presentation_controller.h"
+#include "ui/sermon/editor/sermon_editor_window.h"
 #include "ui/sermon/player/session_bar.h"
+#include "ui/sermon/session/projection_output.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/sermon/sermon_theme.h"
 #include "ui/themes/stylesheet.h"
 #include "ui/themes/theme_tokens.h"
@@ -56,8 +59,6 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     if (!geometry || !restoreGeometry(*geometry))
         resize(1200, 800);
 
-    sermon_controller = new PresentationController(this);
-    _connect_sermon_controller();
     const QString screen_name = settings.value(QStringLiteral("extension_screen_name")).toString().trimmed();
     if (!screen_name.isEmpty())
         m_remembered_screen = screen_name;
@@ -70,7 +71,7 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     qApp->setStyleSheet(build_stylesheet(theme, paths::styles_dir(), SermonRules::OutsideEditor));
 
     _build_central();
-    _build_presenter_shortcuts();
+    _build_session();
     _build_toolbar();
     _build_shortcuts();
     qApp->installEventFilter(this);
@@ -82,6 +83,7 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
 
     _apply_settings(settings);
     _update_mode_badge();
+    _open_second_translation_after_first_paint();
 
     QTimer::singleShot(0, this, &MainWindow::_run_deferred_step);
 
@@ -100,6 +102,8 @@ MainWindow::~MainWindow()
 {
     if (m_event_filter_installed)
         qApp->removeEventFilter(this);
+    // The session ends first: nothing it does may reach a projection window being deleted.
+    m_session->set_presenter(nullptr);
     delete extension_window.data();
 }
 
@@ -141,11 +145,6 @@ void MainWindow::_build_central()
     connect(nav_panel, &NavigationPanel::history_opened, this, &MainWindow::_on_history_opened);
     connect(nav_panel, &NavigationPanel::verse_segmentation_changed, this,
             &MainWindow::_on_verse_segmentation_changed);
-    connect(session_bar, &SessionBar::to_scripture, this, [this] { show_scripture_channel(); });
-    connect(session_bar, &SessionBar::to_sermon, this, &MainWindow::show_sermon_channel);
-    connect(session_bar, &SessionBar::prev_page, this, &MainWindow::_presenter_prev);
-    connect(session_bar, &SessionBar::next_page, this, &MainWindow::_presenter_next);
-    connect(session_bar, &SessionBar::end_session, this, &MainWindow::stop_sermon_presentation);
 }
 
 void MainWindow::_build_toolbar()
@@ -165,6 +164,8 @@ void MainWindow::_build_toolbar()
     connect(toolbar, &ToolBarWidget::clear_requested, this, &MainWindow::_clear_display);
     connect(toolbar, &ToolBarWidget::blackout_toggled, this, &MainWindow::_toggle_blackout);
     toolbar->set_headings_available(db.titles_table().has_value());
+    toolbar->set_translation_catalog(
+        [this] { return find_translations(translation_folders(db.path(), config.data_dir())); });
     connect(toolbar, &ToolBarWidget::update_check_requested, this, &MainWindow::update_check_requested);
 
     connect(scripture_display, &ScriptureDisplay::scroll_changed, this,
@@ -194,7 +195,8 @@ void MainWindow::_load_selection(const ScriptureSelection &requested, bool reset
                                  std::optional<double> restore_scroll_y)
 {
     const ScriptureSelection selection = normalize_selection(db, requested);
-    const QList<VerseRow> rows = db.get_selection_verses(selection);
+    QList<VerseRow> rows = db.get_selection_verses(selection);
+    _attach_second_texts(selection, rows);
     const int load = ++m_load_generation;
     // A new passage starts at its top and still: the congregation must not see it scroll away
     // before the operator is ready. Space or 0 resumes at the speed that was running.
@@ -233,16 +235,15 @@ void MainWindow::_load_selection(const ScriptureSelection &requested, bool reset
     if (extension_window && extension_window->isVisible()) {
         extension_window->update_from_selection(selection, rows, reset_scroll);
         _sync_extension_scroll();
-        if (extension_window->display_mode() == u"sermon" || sermon_controller->active)
-            show_scripture_channel(false);
+        m_session->passage_loaded();
     }
     _update_status();
 }
 
 void MainWindow::_on_search_triggered(const ScriptureSelection &selection)
 {
-    if (_sermon_editor && _sermon_editor->isVisible())
-        QMetaObject::invokeMethod(_sermon_editor, "stash_and_hide");
+    if (_editor_visible())
+        m_sermon_editor->stash_and_hide();
     _load_selection(selection);
     if (current_selection) {
         nav_panel->add_selection_to_history(*current_selection);
@@ -338,6 +339,8 @@ void MainWindow::_on_settings_changed(const DisplaySettings &changes)
         settings.insert(it.key(), it.value());
     _apply_settings(accepted);
     config.save_display_settings(accepted);
+    if (m_second_translation_file && accepted.contains(QStringLiteral("second_translation")))
+        _open_second_translation();
 }
 
 void MainWindow::_on_verse_segmentation_changed(bool enabled)
@@ -393,14 +396,12 @@ void MainWindow::_close_search()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (_sermon_editor) {
-        bool allowed = true;
-        QMetaObject::invokeMethod(_sermon_editor, "confirm_close_app", Q_RETURN_ARG(bool, allowed));
-        if (!allowed) {
+    if (m_sermon_editor) {
+        if (!m_sermon_editor->confirm_close_app()) {
             event->ignore();
             return;
         }
-        _sermon_editor->hide();
+        m_sermon_editor->hide();
     }
     Q_EMIT closing();
     config.save_window_state(saveGeometry());

@@ -19,30 +19,33 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
 class QMenu;
 class QPushButton;
-class QPixmap;
 class QScreen;
-class QShortcut;
 
 
 namespace veridane {
 
 class AppConfig;
 class ExtensionWindow;
+class SecondTranslation;
 class NavigationPanel;
 class PresentationController;
 class PreviewHost;
+class ProjectionOutput;
 class ScriptureDisplay;
 class SearchWidget;
 class SermonEditorWindow;
+class SermonSession;
 class SessionBar;
 class ToolBarWidget;
-struct AnimStep;
 struct SermonDocument;
+enum class KeyAction;
+enum class OnAirKey;
 
 class MainWindow : public QMainWindow
 {
@@ -63,6 +66,7 @@ public:
     int current_end = 1;
     QList<VerseRow> verses;
     QPointer<ExtensionWindow> extension_window;
+    // The session's controller (the session owns it).
     PresentationController *sermon_controller = nullptr;
     NavigationPanel *nav_panel = nullptr;
     PreviewHost *preview_host = nullptr;
@@ -75,12 +79,7 @@ public:
     // Mounted after start-up; absent until then.
     QPointer<QWidget> _scripture_search_widget;
     QPointer<QWidget> scripture_search_button;
-    QPointer<QWidget> _sermon_editor;
     QPointer<QPushButton> sermon_button;
-
-    QString _projection_channel = QStringLiteral("scripture");
-    int _channel_gen = 0;
-    bool _keep_editor_after_stop = true;
 
     // --- passage loading (main_window.cpp) ---
     void _load_selection(const ScriptureSelection &selection, bool reset_scroll = true,
@@ -98,6 +97,21 @@ public:
     void _show_search();
     void _close_search();
     bool deferred_step_done() const { return m_deferred_done; }
+
+    // --- the second translation (main_window_translation.cpp) ---
+    // The translation chosen in the settings once it is open; null for none or when it failed.
+    SecondTranslation *second_translation() const { return m_second_translation.get(); }
+    // The database file last opened or tried ("" for none); absent until then.
+    const std::optional<QString> &second_translation_choice() const { return m_second_translation_file; }
+    // Opens the chosen translation (once; again after the choice changed) and shows it with the
+    // current passage; a failure is said in the status bar and the Chinese text goes on alone.
+    void _open_second_translation();
+    // Opens it once the window has painted for the first time (called at construction).
+    void _open_second_translation_after_first_paint();
+    // The footer's naming of both texts; empty without a second translation.
+    QString _translation_credit() const;
+    // The chosen translation's text of each row.
+    void _attach_second_texts(const ScriptureSelection &selection, QList<VerseRow> &rows);
 
     // --- output screens and scroll mirroring (main_window_screens.cpp) ---
     void _toggle_extension();
@@ -125,30 +139,28 @@ public:
     void _step_extend_start();
     void _step_shrink_start();
     bool _text_field_has_focus() const;
+    // What a key that works the projection does now (the rule of on_air_keys.h), and doing it.
+    KeyAction _key_action(OnAirKey key) const;
+    void _press_on_air_key(OnAirKey key);
     // The projection to black (text and background) and back, with the channel cross-fade.
     void _toggle_blackout();
     void set_blackout(bool on);
-    bool blackout() const { return m_blackout; }
-    void _apply_shortcut_enabling();
-    const QList<QShortcut *> &scripture_shortcuts() const { return m_scripture_shortcuts; }
-    const QList<QShortcut *> &presenter_shortcuts() const { return m_presenter_shortcuts; }
+    bool blackout() const;
 
     // --- the sermon editor overlay (main_window_sermon_editor.cpp) ---
     // The "讲篇" button; the editor itself is made when it is first opened.
     void attach_sermon_editor();
+    // The editor, absent until it is first opened.
     SermonEditorWindow *sermon_editor() const;
     void _open_sermon_editor();
     void _toggle_sermon_editor();
     void _on_sermon_editor_closed();
-    // The mounted editor, made (the real one) when there is none yet.
-    QWidget *_ensure_sermon_editor();
+    SermonEditorWindow *_ensure_sermon_editor();
 
     // --- sermon session (main_window_session.cpp) ---
-    // Index of the slide shown last on the projection, -1 at first; decides a transition's direction.
-    int _last_sermon_index = -1;
-    // Increased by every page change, start, stop and abort: the rebuild of a slide after its
-    // transition belongs to its page change, not to the steps played meanwhile.
-    int _sermon_page_gen = 0;
+    // What the audience sees: owned here, run by the session. The operations below are the
+    // session's, under the names the rest of the program calls them by.
+    SermonSession &sermon_session() const { return *m_session; }
     // Information boxes of the session go through here, so that tests answer them.
     std::function<void(const QString &title, const QString &text)> information_message;
     bool start_sermon_presentation(const SermonDocument &document, int index, const QString &assets_root);
@@ -156,14 +168,14 @@ public:
                                         std::optional<QString> assets_root = std::nullopt);
     void sermon_presentation_go_to(int index);
     bool sermon_session_active() const;
-    QString _sermon_page_text() const;
     int _channel_fade_wait() const;
     void show_scripture_channel(bool ensure_extension = true);
     void show_sermon_channel();
     void stop_sermon_presentation();
     void _presenter_next();
     void _presenter_prev();
-    void _update_session_chrome(bool sync_editor = true);
+    // The session bar, the badge and the black-screen signs follow the session.
+    void _update_session_chrome();
     void _update_mode_badge();
 
 Q_SIGNALS:
@@ -175,6 +187,8 @@ Q_SIGNALS:
     void quiet_update_check_due();
     // Closing was accepted; background work must stop now (the updater's threads).
     void closing();
+    // A second translation was opened, closed or failed; the full-text search offers the new one.
+    void second_translation_changed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -184,7 +198,7 @@ private:
     void _build_central();
     void _build_toolbar();
     void _build_shortcuts();
-    void _build_presenter_shortcuts();
+    void _build_session();
     void _run_deferred_step();
     void _on_search_triggered(const ScriptureSelection &selection);
     void _on_book_selected(const QString &book, int chapter);
@@ -200,27 +214,9 @@ private:
     void _on_focus_window_changed(QWindow *focus);
     void _fit_preview();
 
-    void _connect_sermon_controller();
-    void _on_sermon_started(const SermonDocument &document, int index, const QString &assets_root);
-    void _on_sermon_stopped();
-    void _on_sermon_slide_changed(const SermonDocument &document, int index, const QString &assets_root);
-    void _on_sermon_steps(const QList<AnimStep> &steps);
-    void _on_sermon_resume(const SermonDocument &document, int index, const QString &assets_root, int cursor);
-    void _on_sermon_status(const QString &text);
-    void _commit_sermon_slide(const SermonDocument &document, int index, const QString &assets_root,
-                              const QPixmap &picture, bool pending_reveal, int page);
-    bool _sermon_alive(int generation) const;
-    void _after_sermon(int ms, int generation, std::function<void()> work);
-    void _presenter_step(bool forward);
-    void _prefetch_next_sermon_slide();
-    void _on_stage_anim_finished();
-    void _on_stage_hot_refresh_forced();
-    void _refresh_sermon_snapshot();
-    void _abort_sermon_layer();
-    void _restore_editor_presenter_view();
-    bool _editor_presenting() const;
+    void _on_sermon_wanted();
+    void _on_scripture_shown();
     bool _editor_visible() const;
-    void _editor_call(const char *method);
     void _refit_session_chrome();
 
     bool _handle_enter_key();
@@ -242,10 +238,13 @@ private:
     bool m_event_filter_installed = false;
     QTimer m_sync_timer;
     QElapsedTimer m_keep_keyboard_until; // started when the projection is shown over the operator's window
-    QList<QShortcut *> m_scripture_shortcuts;
-    QList<QShortcut *> m_presenter_shortcuts;
-    QList<QKeySequence> m_guarded_keys; // keys a focused field keeps from the window's shortcuts
-    bool m_blackout = false;
+    QList<QKeySequence> m_guarded_keys; // digit keys a focused field keeps from the window's shortcuts
+    QPointer<SermonEditorWindow> m_sermon_editor;
+    // Declared in this order: the session refers to the projection output, so it goes first.
+    std::unique_ptr<ProjectionOutput> m_projection_output;
+    std::unique_ptr<SermonSession> m_session;
+    std::unique_ptr<SecondTranslation> m_second_translation;
+    std::optional<QString> m_second_translation_file; // the choice last opened (or tried)
 };
 
 } // namespace veridane

@@ -9,7 +9,9 @@
 #include "ui/display/scripture_display.h"
 #include "ui/navigation/navigation_panel.h"
 #include "ui/quick_search/search_widget.h"
-#include "ui/sermon/player/presentation_controller.h"
+#include "ui/sermon/editor/sermon_editor_window.h"
+#include "ui/sermon/session/on_air_keys.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/toolbar/tool_bar_widget.h"
 
 #include <QAbstractItemView>
@@ -27,15 +29,6 @@ namespace veridane {
 
 namespace {
 
-// The group that the presenter's keys replace while a sermon is on the projection.
-const QStringList SWITCHED_KEYS{QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Up"),
-                                QStringLiteral("Down"), QStringLiteral("Space"), QStringLiteral("Ctrl+Left"),
-                                QStringLiteral("Ctrl+Right")};
-
-} // namespace
-
-namespace {
-
 // Fields the operator types into: Escape leaves them before it may close anything.
 bool is_text_entry(const QWidget *widget)
 {
@@ -43,15 +36,27 @@ bool is_text_entry(const QWidget *widget)
            || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
 }
 
+// The keys that work what the audience sees, one shortcut each: whatever the state, no other
+// shortcut of the window holds one of them, so no two can cancel each other out.
+const std::pair<QKeyCombination, OnAirKey> ON_AIR_SHORTCUTS[] = {
+    {QKeyCombination(Qt::Key_Space), OnAirKey::Space},
+    {QKeyCombination(Qt::Key_Left), OnAirKey::Left},
+    {QKeyCombination(Qt::Key_Right), OnAirKey::Right},
+    {QKeyCombination(Qt::Key_Up), OnAirKey::Up},
+    {QKeyCombination(Qt::Key_Down), OnAirKey::Down},
+    {QKeyCombination(Qt::Key_PageUp), OnAirKey::PageUp},
+    {QKeyCombination(Qt::Key_PageDown), OnAirKey::PageDown},
+    {QKeyCombination(Qt::CTRL, Qt::Key_Left), OnAirKey::CtrlLeft},
+    {QKeyCombination(Qt::CTRL, Qt::Key_Right), OnAirKey::CtrlRight},
+    {QKeyCombination(Qt::Key_B), OnAirKey::Black},
+    {QKeyCombination(Qt::SHIFT, Qt::Key_B), OnAirKey::Black},
+};
+
 } // namespace
 
 bool MainWindow::_sermon_editor_text_focus() const
 {
-    if (!_sermon_editor || !_sermon_editor->isVisible())
-        return false;
-    bool in_text = false;
-    QMetaObject::invokeMethod(_sermon_editor, "_focus_is_text_field", Q_RETURN_ARG(bool, in_text));
-    return in_text;
+    return _editor_visible() && m_sermon_editor->_focus_is_text_field();
 }
 
 bool MainWindow::_text_field_has_focus() const
@@ -64,65 +69,79 @@ bool MainWindow::_text_field_has_focus() const
 
 void MainWindow::_build_shortcuts()
 {
-    const auto add = [this](const QKeySequence &key, bool guarded, std::function<void()> action) {
-        auto *shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        shortcut->setAutoRepeat(true);
-        connect(shortcut, &QShortcut::activated, this, [this, guarded, action = std::move(action)] {
-            if (guarded && _text_field_has_focus())
-                return;
-            action();
-        });
-        m_scripture_shortcuts.append(shortcut);
-        if (guarded)
-            m_guarded_keys.append(key);
-    };
-    add(QKeySequence(Qt::Key_F12), false, [this] { _toggle_extension(); });
-    add(QKeySequence(Qt::Key_F1), false, [this] { toolbar->_open_help(); });
-    add(QKeySequence(Qt::Key_Right), true, [this] { _step_next_verse(); });
-    add(QKeySequence(Qt::Key_Left), true, [this] { _step_prev_verse(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Left), true, [this] { _step_extend_start(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Right), true, [this] { _step_shrink_start(); });
-    add(QKeySequence(Qt::Key_Up), true, [this] { scripture_display->scroll_by(-30); });
-    add(QKeySequence(Qt::Key_Down), true, [this] { scripture_display->scroll_by(30); });
-    add(QKeySequence(Qt::Key_Space), true, [this] { _toggle_scroll_pause(); });
-    add(QKeySequence(Qt::Key_B), true, [this] { _toggle_blackout(); });
-    for (int digit = 1; digit <= 9; ++digit)
-        add(QKeySequence(Qt::Key_0 + digit), true, [this, digit] { toolbar->_set_speed(digit); });
-    _apply_shortcut_enabling();
-}
-
-void MainWindow::_build_presenter_shortcuts()
-{
     const auto add = [this](const QKeySequence &key, std::function<void()> action) {
         auto *shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WindowShortcut);
-        shortcut->setEnabled(false);
-        connect(shortcut, &QShortcut::activated, this, [this, action = std::move(action)] {
-            if (!_text_field_has_focus())
-                action();
-        });
-        m_presenter_shortcuts.append(shortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
     };
-    add(QKeySequence(Qt::Key_Space), [this] { _presenter_next(); });
-    add(QKeySequence(Qt::Key_Right), [this] { _presenter_next(); });
-    add(QKeySequence(Qt::Key_Left), [this] { _presenter_prev(); });
+    add(QKeySequence(Qt::Key_F12), [this] { _toggle_extension(); });
+    add(QKeySequence(Qt::Key_F1), [this] { toolbar->_open_help(); });
+    for (const auto &[key, on_air] : ON_AIR_SHORTCUTS)
+        add(QKeySequence(key), [this, on_air = on_air] { _press_on_air_key(on_air); });
+    for (int digit = 1; digit <= 9; ++digit) {
+        const QKeySequence key(Qt::Key_0 + digit);
+        m_guarded_keys.append(key);
+        add(key, [this, digit] {
+            if (!_text_field_has_focus())
+                toolbar->_set_speed(digit);
+        });
+    }
 }
 
-void MainWindow::_apply_shortcut_enabling()
+KeyAction MainWindow::_key_action(OnAirKey key) const
 {
-    bool editor_presenting = false;
-    if (_sermon_editor)
-        editor_presenting = _sermon_editor->property("_presenting").toBool();
-    const bool running = sermon_controller->active || editor_presenting;
-    const bool sermon_on_air = running && _projection_channel == u"sermon";
-    const bool editor_serves = sermon_on_air && editor_presenting && _sermon_editor && _sermon_editor->isVisible();
-    for (QShortcut *shortcut : std::as_const(m_scripture_shortcuts)) {
-        if (SWITCHED_KEYS.contains(shortcut->key().toString()))
-            shortcut->setEnabled(!sermon_on_air);
+    QWidget *focus = QApplication::focusWidget();
+    KeyState state;
+    if ((focus && is_text_entry(focus)) || _sermon_editor_text_focus())
+        state.focus = KeyFocus::TextField;
+    else if (qobject_cast<QAbstractItemView *>(focus))
+        state.focus = KeyFocus::ItemView;
+    state.sermon_on_air = m_session->sermon_on_air();
+    state.black = m_session->black();
+    return on_air_key_action(key, state);
+}
+
+void MainWindow::_press_on_air_key(OnAirKey key)
+{
+    switch (_key_action(key)) {
+    case KeyAction::NextStep:
+        m_session->next();
+        break;
+    case KeyAction::PreviousStep:
+        m_session->prev();
+        break;
+    case KeyAction::NextVerse:
+        _step_next_verse();
+        break;
+    case KeyAction::PreviousVerse:
+        _step_prev_verse();
+        break;
+    case KeyAction::ExtendStart:
+        _step_extend_start();
+        break;
+    case KeyAction::ShrinkStart:
+        _step_shrink_start();
+        break;
+    case KeyAction::ScrollUp:
+        scripture_display->scroll_by(-30);
+        break;
+    case KeyAction::ScrollDown:
+        scripture_display->scroll_by(30);
+        break;
+    case KeyAction::TogglePause:
+        _toggle_scroll_pause();
+        break;
+    case KeyAction::ToggleBlack:
+        m_session->toggle_black();
+        break;
+    case KeyAction::RefusedWhileBlack:
+        set_status_text(SermonSession::BLACK_HINT);
+        break;
+    case KeyAction::ToWidget:
+    case KeyAction::Nothing:
+        break;
     }
-    for (QShortcut *shortcut : std::as_const(m_presenter_shortcuts))
-        shortcut->setEnabled(sermon_on_air && !editor_serves);
 }
 
 void MainWindow::_toggle_scroll_pause()
@@ -175,11 +194,17 @@ void MainWindow::_reactivate_after_modal(QWidget *dialog)
 
 // A window shortcut takes its key before the focused widget sees it, so a guard inside the
 // shortcut's handler would only swallow the key: a spin box would never step on Up and Down.
-// Claiming the key here hands it to the field instead, and the shortcut does not fire.
+// Claiming the key here hands it to the widget instead, and the shortcut does not fire.
 bool MainWindow::_keep_key_in_field(QKeyEvent *event)
 {
-    const QKeySequence pressed(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
-    if (!m_guarded_keys.contains(pressed) || !_text_field_has_focus())
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    bool keep = false;
+    if (const std::optional<OnAirKey> key = on_air_key(event->key(), modifiers))
+        keep = _key_action(*key) == KeyAction::ToWidget;
+    else
+        keep = m_guarded_keys.contains(QKeySequence(QKeyCombination(modifiers, Qt::Key(event->key()))))
+               && _text_field_has_focus();
+    if (!keep)
         return false;
     event->accept();
     return true;
@@ -211,18 +236,14 @@ bool MainWindow::_handle_escape_key()
     }
     if (extension_window && QApplication::activeWindow() == extension_window)
         return false;
-    if (_sermon_editor && _sermon_editor->isVisible()) {
-        bool consumed = false;
-        QMetaObject::invokeMethod(_sermon_editor, "consume_escape", Q_RETURN_ARG(bool, consumed));
-        if (consumed)
-            return true;
-    }
+    if (_editor_visible() && m_sermon_editor->consume_escape())
+        return true;
     // An operator leaving a field with Escape must never blank the projector mid-service: the
     // key closes the field's panel (or only takes the focus out of the field) and stops there.
     if (_leave_text_field())
         return true;
-    if (sermon_session_active())
-        stop_sermon_presentation();
+    if (m_session->active())
+        m_session->stop();
     else if (extension_window && extension_window->isVisible())
         _close_extension();
     return true;

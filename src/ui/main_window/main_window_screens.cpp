@@ -12,7 +12,7 @@
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_display.h"
 #include "ui/sermon/player/slide_stage.h"
-#include "ui/sermon/player/presentation_controller.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/toolbar/tool_bar_widget.h"
 
 #include <QActionGroup>
@@ -154,13 +154,18 @@ bool MainWindow::_show_extension(bool allow_single_screen, std::optional<QString
     const bool topmost = topmost_setting(settings);
     if (!extension_window) {
         extension_window = new ExtensionWindow(topmost);
+        SermonSession *session = m_session.get();
         connect(extension_window, &ExtensionWindow::close_requested, this, &MainWindow::_close_extension);
-        connect(extension_window, &ExtensionWindow::sermon_next_requested, this, &MainWindow::_presenter_next);
-        connect(extension_window, &ExtensionWindow::sermon_prev_requested, this, &MainWindow::_presenter_prev);
-        connect(extension_window, &ExtensionWindow::sermon_stop_requested, this,
-                &MainWindow::stop_sermon_presentation);
-        connect(extension_window, &ExtensionWindow::blackout_toggle_requested, this, &MainWindow::_toggle_blackout);
+        connect(extension_window, &ExtensionWindow::sermon_next_requested, session, &SermonSession::next);
+        connect(extension_window, &ExtensionWindow::sermon_prev_requested, session, &SermonSession::prev);
+        connect(extension_window, &ExtensionWindow::sermon_stop_requested, session, &SermonSession::stop);
+        connect(extension_window, &ExtensionWindow::blackout_toggle_requested, session, &SermonSession::toggle_black);
+        connect(extension_window->slide_stage(), &SlideStage::anim_finished, session,
+                &SermonSession::stage_animations_finished);
+        connect(extension_window->slide_stage(), &SlideStage::hot_refresh_forced, session,
+                &SermonSession::stage_refresh_forced);
         extension_window->apply_settings(settings);
+        extension_window->scripture_display()->set_translation_credit(_translation_credit());
     } else {
         extension_window->apply_topmost(topmost);
     }
@@ -201,15 +206,7 @@ bool MainWindow::_show_extension(bool allow_single_screen, std::optional<QString
     _sync_extension_scroll();
     toolbar->set_extend_active(true);
 
-    if (sermon_controller->active && _projection_channel == u"sermon") {
-        sermon_controller->resume_display();
-        extension_window->set_display_mode(QStringLiteral("sermon"), true);
-        _set_extension_scroll_sync(false);
-    } else {
-        _projection_channel = QStringLiteral("scripture");
-        _set_extension_scroll_sync(true);
-    }
-    _update_session_chrome();
+    m_session->projection_opened();
     set_status_text(status);
     return true;
 }
@@ -311,8 +308,6 @@ void MainWindow::_fit_preview()
 
 void MainWindow::_close_extension()
 {
-    const bool was_presenting = sermon_controller->active;
-    _keep_editor_after_stop = _sermon_editor && _sermon_editor->isVisible();
     m_return_screen.reset();
     bool closed = false;
     if (extension_window) {
@@ -324,12 +319,8 @@ void MainWindow::_close_extension()
             closed = true;
         }
     }
-    if (m_blackout)
-        set_blackout(false);
-    if (was_presenting)
-        sermon_controller->stop();
-    else
-        _update_session_chrome();
+    // A presentation ends with its projection; the black screen does too.
+    m_session->projection_closed();
     // Said only when a window really went away: a stray Escape must not claim the projector closed.
     if (closed)
         set_status_text(QStringLiteral("扩展显示已关闭"));

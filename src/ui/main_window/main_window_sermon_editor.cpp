@@ -10,6 +10,7 @@
 #include "ui/sermon/editor/sermon_editor_host.h"
 #include "ui/sermon/editor/sermon_editor_window.h"
 #include "ui/sermon/player/session_bar.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/toolbar/tool_bar_widget.h"
 
 #include <QDir>
@@ -31,22 +32,7 @@ public:
     QWidget *main_splitter() const override { return m_window.main_splitter; }
     QWidget *session_bar() const override { return m_window.session_bar; }
     void open_overlay() override { m_window._open_sermon_editor(); }
-    PresentationController *sermon_controller() const override { return m_window.sermon_controller; }
-    QString projection_channel() const override { return m_window._projection_channel; }
-    bool start_sermon_presentation(const SermonDocument &document, int index, const QString &assets_root) override
-    {
-        return m_window.start_sermon_presentation(document, index, assets_root);
-    }
-    void stop_sermon_presentation() override { m_window.stop_sermon_presentation(); }
-    void sermon_presentation_hot_update(const SermonDocument &document, int index, const QString &assets_root) override
-    {
-        m_window.sermon_presentation_hot_update(document, index, assets_root);
-    }
-    void sermon_presentation_go_to(int index) override { m_window.sermon_presentation_go_to(index); }
-    void show_scripture_channel() override { m_window.show_scripture_channel(); }
-    void show_sermon_channel() override { m_window.show_sermon_channel(); }
-    void update_session_chrome() override { m_window._update_session_chrome(); }
-    void update_mode_badge() override { m_window._update_mode_badge(); }
+    SermonSession *sermon_session() const override { return &m_window.sermon_session(); }
 
 private:
     MainWindow &m_window;
@@ -76,14 +62,13 @@ void MainWindow::attach_sermon_editor()
 
 SermonEditorWindow *MainWindow::sermon_editor() const
 {
-    return qobject_cast<SermonEditorWindow *>(_sermon_editor.data());
+    return m_sermon_editor;
 }
 
-QWidget *MainWindow::_ensure_sermon_editor()
+SermonEditorWindow *MainWindow::_ensure_sermon_editor()
 {
-    // Whatever editor is mounted (a test mounts a stand-in) is reached by name from here on.
-    if (_sermon_editor)
-        return _sermon_editor;
+    if (m_sermon_editor)
+        return m_sermon_editor;
     // The stores live in this window's data folder, which is also where config.ini is.
     const QDir data(config.data_dir());
     auto *host = new MainWindowEditorHost(*this);
@@ -91,7 +76,10 @@ QWidget *MainWindow::_ensure_sermon_editor()
                                           centralWidget(), host,
                                           std::make_unique<TemplateStore>(data.filePath(QStringLiteral("templates"))));
     editor->reload_last_text_style();
-    _sermon_editor = editor;
+    m_sermon_editor = editor;
+    // The editor is the session's presenter view for as long as it exists.
+    m_session->set_presenter(editor);
+    connect(editor, &QObject::destroyed, m_session.get(), [this] { m_session->set_presenter(nullptr); });
     connect(editor, &SermonEditorWindow::closed, this, &MainWindow::_on_sermon_editor_closed);
     connect(this, &MainWindow::theme_applied, editor, [editor](const QString &name) { editor->apply_theme(name); });
     editor->apply_theme(theme);
@@ -105,25 +93,20 @@ QWidget *MainWindow::_ensure_sermon_editor()
 
 void MainWindow::_open_sermon_editor()
 {
-    QWidget *editor = _ensure_sermon_editor();
+    SermonEditorWindow *editor = _ensure_sermon_editor();
     preview_host->hide();
-    QMetaObject::invokeMethod(editor, "fit_to_parent");
+    editor->fit_to_parent();
     editor->show();
     editor->raise();
     if (session_bar->isVisible())
         session_bar->raise();
-    QPointer<QWidget> guard(editor);
+    QPointer<SermonEditorWindow> guard(editor);
     QTimer::singleShot(0, this, [guard] {
         if (guard && guard->isVisible())
-            QMetaObject::invokeMethod(guard, "fit_to_parent");
+            guard->fit_to_parent();
     });
     editor->setFocus(Qt::OtherFocusReason);
-    if (_editor_presenting()) {
-        QMetaObject::invokeMethod(editor, "_set_present_shortcuts_enabled", Q_ARG(bool, true));
-        _update_session_chrome();
-    } else {
-        _update_mode_badge();
-    }
+    _update_mode_badge();
     if (sermon_button) {
         const QSignalBlocker block(sermon_button.data());
         sermon_button->setChecked(true);
@@ -133,7 +116,7 @@ void MainWindow::_open_sermon_editor()
 void MainWindow::_toggle_sermon_editor()
 {
     if (_editor_visible())
-        QMetaObject::invokeMethod(_sermon_editor, "request_close");
+        m_sermon_editor->request_close();
     else
         _open_sermon_editor();
 }

@@ -144,7 +144,7 @@ void SearchWidget::paintEvent(QPaintEvent *event)
 
 bool SearchWidget::_accept_book_key(const QString &key_text) const
 {
-    if (m_state.stage != STAGE_BOOK)
+    if (m_state.stage != STAGE_BOOK && m_state.stage != STAGE_ENGLISH)
         return true;
     QString text = m_search_input->text();
     int position = m_search_input->cursorPosition();
@@ -153,15 +153,19 @@ bool SearchWidget::_accept_book_key(const QString &key_text) const
         text.remove(position, m_search_input->selectedText().size());
     }
     text.insert(position, key_text);
+    if (m_state.stage == STAGE_ENGLISH)
+        return _english_accepts(text);
     const QString trimmed = text.trimmed();
-    return !(is_ascii_letters(trimmed) && m_matcher.candidates(trimmed).isEmpty());
+    return !(is_ascii_letters(trimmed) && m_matcher.candidates(trimmed).isEmpty() && !_reads_as_english(trimmed));
 }
 
 void SearchWidget::_on_text_changed(const QString &text)
 {
     if (m_state.formatting)
         return;
-    if (m_state.selected_book && m_state.stage != STAGE_BOOK)
+    if (m_state.stage == STAGE_ENGLISH)
+        _english_edit(text);
+    else if (m_state.selected_book && m_state.stage != STAGE_BOOK)
         _after_book_edit(text);
     else
         _book_stage_edit(text);
@@ -169,6 +173,10 @@ void SearchWidget::_on_text_changed(const QString &text)
 
 void SearchWidget::_book_stage_edit(const QString &text)
 {
+    if (!has_chinese(text) && _reads_as_english(with_plain_marks(text))) {
+        _english_edit(with_plain_marks(text));
+        return;
+    }
     std::optional<QString> unknown_name;
     if (has_chinese(text)) {
         if (_take_named_reference(text))
@@ -218,6 +226,10 @@ void SearchWidget::_refresh_book_state(const QString &text)
     if (is_ascii_letters(trimmed)) {
         if (const std::optional<QString> book = m_matcher.unique_match(trimmed)) {
             _convert_book(*book);
+            if (trimmed.size() == 1) {
+                m_settled_letters = trimmed;
+                m_settled_box = m_search_input->text();
+            }
             return;
         }
         const QStringList books = m_matcher.candidates(trimmed);
@@ -257,6 +269,7 @@ void SearchWidget::_show_candidates(const QStringList &books)
 
 void SearchWidget::_convert_book(const QString &book)
 {
+    m_settled_letters.clear();
     m_state.selected_book = book;
     m_state.space_mode = false;
     m_list->clear();
@@ -289,7 +302,9 @@ void SearchWidget::_on_special_key(int key)
         _move_current(+1);
         break;
     case Qt::Key_Space:
-        if (m_state.stage == STAGE_BOOK) {
+        if (_space_types_english()) {
+            _english_insert_space();
+        } else if (m_state.stage == STAGE_BOOK) {
             if (QListWidgetItem *item = m_list->currentItem(); item && m_list->count() > 0) {
                 const QVariant book = item->data(Qt::UserRole);
                 if (book.typeId() == QMetaType::QString)
@@ -339,6 +354,8 @@ void SearchWidget::_activate_item(QListWidgetItem *item)
     const QVariant data = item->data(Qt::UserRole);
     if (const ScriptureSelection *selection = stored_selection(data)) {
         _emit_selection(*selection);
+    } else if (data.typeId() == QMetaType::QString && m_state.stage == STAGE_ENGLISH) {
+        _english_take_book(data.toString());
     } else if (data.typeId() == QMetaType::QString) {
         _convert_book(data.toString());
     }
@@ -348,6 +365,10 @@ void SearchWidget::confirm_from_enter()
 {
     if (QListWidgetItem *item = m_list->currentItem()) {
         _activate_item(item);
+        return;
+    }
+    if (m_state.stage == STAGE_ENGLISH) {
+        _english_confirm();
         return;
     }
     if (!m_state.selected_book)
@@ -385,6 +406,7 @@ void SearchWidget::_start_over()
     m_state = SearchState{};
     m_list->clear();
     m_last_valid_book_text.clear();
+    m_settled_letters.clear();
     m_current_chapter.reset();
     _set_input_text(QString());
     _set_hint(DEFAULT_HINT.toString());

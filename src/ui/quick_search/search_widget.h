@@ -86,6 +86,18 @@ private:
     std::optional<QString> _highlighted_candidate() const;
     void _say_unknown_book(const QString &name);
 
+    // A reference in English (search_widget_english.cpp).
+    bool _reads_as_english(const QString &text) const;
+    bool _english_accepts(const QString &text) const;
+    bool _english_after_single_letter(const QString &text);
+    void _english_edit(const QString &text);
+    std::optional<ScriptureSelection> _english_selection(const QString &text, QString *hint) const;
+    QString _english_range_hint(const QString &book, const QString &rest) const;
+    void _english_take_book(const QString &english_name);
+    void _english_insert_space();
+    bool _space_types_english() const;
+    void _english_confirm();
+
     // After the book.
     void _after_book_edit(const QString &text);
     void _sync_stage_from_suffix(const QString &suffix);
@@ -116,6 +128,10 @@ private:
     SearchParser m_parser;
     SearchState m_state;
     QString m_last_valid_book_text;
+    // The single letter that fixed the current book and the box text that fixing wrote; empty
+    // otherwise. A letter typed next may turn the box into an English reference.
+    QString m_settled_letters;
+    QString m_settled_box;
     std::optional<int> m_current_chapter;
     QPointer<QPropertyAnimation> m_scroll_animation;
     QString m_theme;

@@ -18,6 +18,8 @@ using namespace search_text;
 
 void SearchWidget::_after_book_edit(const QString &text)
 {
+    if (_english_after_single_letter(text))
+        return;
     const QString book = *m_state.selected_book;
     if (!text.startsWith(book)) {
         _set_input_text(book);
@@ -236,6 +238,11 @@ void SearchWidget::_delete_segment(int key)
         edited.remove(cursor, 1);
     }
 
+    if (m_state.stage == STAGE_ENGLISH) {
+        _set_input_text(edited, position);
+        _english_edit(edited);
+        return;
+    }
     if (!m_state.selected_book) {
         _set_input_text(edited, position);
         _refresh_book_state(edited);

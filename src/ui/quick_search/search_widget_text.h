@@ -16,6 +16,8 @@ namespace veridane::search_text {
 inline constexpr QLatin1String STAGE_BOOK("book");
 inline constexpr QLatin1String STAGE_CHAPTER("chapter");
 inline constexpr QLatin1String STAGE_VERSE("verse");
+// A reference typed in English: the box is free text (search_widget_english.cpp).
+inline constexpr QLatin1String STAGE_ENGLISH("english");
 
 inline constexpr QStringView HINT_BOOK_CANDIDATES = u"↑↓ 选择书卷　·　Space 确认当前项　·　Enter 确认";
 inline constexpr QStringView HINT_END_VERSE = u"请输入结束节　·　不填则到本章末节　·　Enter 确认";
@@ -23,6 +25,10 @@ inline constexpr QStringView HINT_START_VERSE = u"请输入开始节　·　Spac
 inline constexpr QStringView HINT_OPEN_RANGE_FORMAT = u"请输入开始节，例如 3:16-　·　不填写结束节将显示到本章末节";
 inline constexpr QStringView HINT_CONFIRM = u"Enter 确认投影";
 inline constexpr QStringView HINT_FORMAT = u"同章格式：章　或　章:节　或　章:节-节（跨章/跳节用左侧）";
+inline constexpr QStringView HINT_ENGLISH_CANDIDATES = u"↑↓ 选择书卷　·　Enter 确认　·　英文如 John 3:16";
+inline constexpr QStringView HINT_UNKNOWN_ENGLISH_BOOK = u"无法识别英文书名：";
+inline constexpr QStringView HINT_ENGLISH_EXAMPLES = u"　·　例如 John 3:16、Jn 3:16-18、1 Cor 13、Ps 23";
+inline constexpr QStringView HINT_ENGLISH_FORMAT = u"英文格式：书名 章　或　书名 章:节　或　书名 章:节-节，如 John 3:16";
 
 QString hint_chapter_stage(const QString &book);
 QString hint_chapter_out_of_range(int max_chapter);

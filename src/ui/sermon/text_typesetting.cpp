@@ -168,9 +168,24 @@ void apply_text_vertical_alignment(QGraphicsTextItem *item, const QString &v_ali
     root->setFrameFormat(format);
     // The layout does not always grow by exactly its margins: what is left over goes below, so
     // the item is the box's height and writing it back changes nothing.
-    const double left_over = box_height - document->size().height();
-    if (std::abs(left_over) > 0.01 && format.bottomMargin() + left_over >= 0) {
-        format.setBottomMargin(format.bottomMargin() + left_over);
+    // The layout places its last line on whole pixels, so a correction may overshoot: the nearest
+    // of the tries stays.
+    double best_margin = format.bottomMargin();
+    double best_error = box_height - document->size().height();
+    for (int pass = 0; pass < 2 && std::abs(best_error) > 0.01; ++pass) {
+        const double margin_try = format.bottomMargin() + (box_height - document->size().height());
+        if (margin_try < 0)
+            break;
+        format.setBottomMargin(margin_try);
+        root->setFrameFormat(format);
+        const double error = box_height - document->size().height();
+        if (std::abs(error) < std::abs(best_error)) {
+            best_error = error;
+            best_margin = margin_try;
+        }
+    }
+    if (format.bottomMargin() != best_margin) {
+        format.setBottomMargin(best_margin);
         root->setFrameFormat(format);
     }
 }

@@ -7,6 +7,9 @@
 #include "ui/toolbar/font_families.h"
 #include "ui/toolbar/settings_font_combo_box.h"
 
+#include "core/paths.h"
+
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,6 +20,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +34,10 @@ namespace {
 const QString FOOTER_TEXT_KEY = QStringLiteral("footer_text");
 const QString BG_IMAGE_KEY = QStringLiteral("bg_image");
 const QString FADE_KEY = QStringLiteral("channel_fade_ms");
+const QString TRANSLATION_KEY = QStringLiteral("second_translation");
+const QString TRANSLATION_LAYOUT_KEY = QStringLiteral("second_translation_layout");
+const QString LAYOUT_BENEATH = QStringLiteral("beneath");
+const QString LAYOUT_BESIDE = QStringLiteral("beside");
 
 struct TextSubTab
 {
@@ -97,6 +105,9 @@ DisplaySettingsDialog::DisplaySettingsDialog(const DisplaySettings &settings, QW
     , m_options(options)
     , m_color_picker(pick_color_with_dialog)
     , m_image_picker(pick_background_image)
+    , m_translation_catalog([] {
+        return find_translations(translation_folders(paths::database_path(), paths::data_dir()));
+    })
 {
     setWindowTitle(QStringLiteral("显示设置"));
     setObjectName(QStringLiteral("settingsDialog"));
@@ -113,6 +124,7 @@ DisplaySettingsDialog::DisplaySettingsDialog(const DisplaySettings &settings, QW
     m_tabs->addTab(_build_text_tab(), QStringLiteral("文字设置"));
     m_tabs->addTab(_build_layout_tab(), QStringLiteral("布局与底注"));
     m_tabs->addTab(_build_background_tab(), QStringLiteral("背景"));
+    m_tabs->addTab(_build_translation_tab(), QStringLiteral("双语经文"));
     layout->addWidget(m_tabs, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -254,6 +266,93 @@ QWidget *DisplaySettingsDialog::_build_background_tab()
     return page;
 }
 
+QWidget *DisplaySettingsDialog::_build_translation_tab()
+{
+    auto *page = new QWidget(this);
+    QFormLayout *form = _new_form(page, 14);
+    m_translation = new QComboBox(page);
+    m_translation->setObjectName(QStringLiteral("secondTranslationChoice"));
+    m_translation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _add_row(form, QStringLiteral("第二译本"), m_translation);
+
+    m_translation_layout = new QComboBox(page);
+    m_translation_layout->setObjectName(QStringLiteral("secondTranslationLayout"));
+    m_translation_layout->addItem(QStringLiteral("每节经文下方"), LAYOUT_BENEATH);
+    m_translation_layout->addItem(QStringLiteral("左右两栏并排"), LAYOUT_BESIDE);
+    m_translation_layout->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _add_row(form, QStringLiteral("排列方式"), m_translation_layout);
+
+    QSpinBox *size = _add_number({QStringLiteral("second_translation_size"), 50, 150, 80}, QStringLiteral("%"));
+    size->setToolTip(QStringLiteral("相对于正文字号"));
+    _add_row(form, QStringLiteral("译文字号"), size);
+    _add_row(form, QStringLiteral("译文颜色"),
+             new ColorPreviewSlot(_add_color(QStringLiteral("second_translation_color"), QStringLiteral("#CCCCCC")), page));
+
+    m_translation_message = new QLabel(page);
+    m_translation_message->setObjectName(QStringLiteral("secondTranslationMessage"));
+    m_translation_message->setWordWrap(true);
+    m_translation_message->setStyleSheet(QStringLiteral("color: #E5484D;"));
+    m_translation_message->hide();
+    form->addRow(m_translation_message);
+    connect(m_translation, &QComboBox::currentIndexChanged, this, [this] { _show_translation_message(); });
+    return page;
+}
+
+void DisplaySettingsDialog::set_translation_catalog(TranslationCatalog catalog)
+{
+    if (!catalog)
+        return;
+    m_translation_catalog = std::move(catalog);
+    if (m_translations_filled)
+        _fill_translations();
+}
+
+void DisplaySettingsDialog::reload_translations()
+{
+    _fill_translations();
+}
+
+// "无" first, then every database found; one that cannot be read, or the stored choice when it is
+// gone, is listed but cannot be chosen, and the message under the fields says why.
+void DisplaySettingsDialog::_fill_translations()
+{
+    m_translations = m_translation_catalog();
+    m_translations_filled = true;
+    const QString chosen = m_settings.value(TRANSLATION_KEY).toString().trimmed();
+    const QSignalBlocker blocker(m_translation);
+    m_translation->clear();
+    m_translation->addItem(QStringLiteral("无（只显示和合本）"), QString());
+    bool found = chosen.isEmpty();
+    for (const TranslationEntry &entry : std::as_const(m_translations)) {
+        m_translation->addItem(entry.usable() ? entry.label() : entry.file_name + QStringLiteral("（无法读取）"),
+                               entry.file_name);
+        found = found || entry.file_name == chosen;
+    }
+    if (!found) {
+        TranslationEntry missing;
+        missing.file_name = chosen;
+        missing.error = QStringLiteral("找不到译本数据库 ") + chosen + QStringLiteral("，只显示和合本经文。");
+        m_translations.append(missing);
+        m_translation->addItem(chosen + QStringLiteral("（找不到）"), chosen);
+    }
+    for (int i = 1; i < m_translation->count(); ++i) {
+        if (!m_translations[i - 1].usable()) {
+            if (auto *model = qobject_cast<QStandardItemModel *>(m_translation->model()))
+                model->item(i)->setEnabled(false);
+        }
+    }
+    m_translation->setCurrentIndex(std::max(0, m_translation->findData(chosen)));
+    _show_translation_message();
+}
+
+void DisplaySettingsDialog::_show_translation_message()
+{
+    const int index = m_translation->currentIndex();
+    const QString error = index > 0 && index - 1 < m_translations.size() ? m_translations[index - 1].error : QString();
+    m_translation_message->setText(error);
+    m_translation_message->setVisible(!error.isEmpty());
+}
+
 QColor DisplaySettingsDialog::_resolved_color(const QString &key) const
 {
     const QColor stored = to_color(m_settings.value(key));
@@ -287,6 +386,18 @@ void DisplaySettingsDialog::_fill_fields()
         const QSignalBlocker blocker(m_bg_image);
         m_bg_image->setText(m_settings.value(BG_IMAGE_KEY).toString());
     }
+    {
+        const QSignalBlocker blocker(m_translation_layout);
+        const bool beside = m_settings.value(TRANSLATION_LAYOUT_KEY).toString().trimmed().toLower() == LAYOUT_BESIDE;
+        m_translation_layout->setCurrentIndex(beside ? 1 : 0);
+    }
+    // Each database is opened to read its name: done when the dialog is shown, not before.
+    m_translations_filled = false;
+    {
+        const QSignalBlocker blocker(m_translation);
+        m_translation->clear();
+    }
+    m_translation_message->hide();
 }
 
 DisplaySettings DisplaySettingsDialog::get_settings() const
@@ -300,6 +411,9 @@ DisplaySettings DisplaySettingsDialog::get_settings() const
         settings.insert(it.key(), _resolved_color(it.key()).name(QColor::HexRgb).toUpper());
     settings.insert(FOOTER_TEXT_KEY, m_footer_text->text());
     settings.insert(BG_IMAGE_KEY, m_bg_image->text());
+    if (m_translations_filled)
+        settings.insert(TRANSLATION_KEY, m_translation->currentData().toString());
+    settings.insert(TRANSLATION_LAYOUT_KEY, m_translation_layout->currentData().toString());
     return settings;
 }
 
@@ -329,6 +443,10 @@ void DisplaySettingsDialog::showEvent(QShowEvent *event)
     // little later still, so that the dialog appears at once. A chooser opened earlier fills
     // itself.
     QTimer::singleShot(0, this, [] { _font_families(); });
+    QTimer::singleShot(0, this, [this] {
+        if (!m_translations_filled)
+            _fill_translations();
+    });
     QTimer::singleShot(50, this, [this] {
         for (SettingsFontComboBox *chooser : std::as_const(m_font_list))
             chooser->fill_families();

@@ -6,6 +6,7 @@
 // record and hands the whole record back; keys it does not edit pass through unchanged.
 
 #include "core/display_settings.h"
+#include "core/second_translation.h"
 #include "ui/toolbar/color_picker.h"
 #include "ui/toolbar/feature_options.h"
 #include "ui/toolbar/image_picker.h"
@@ -15,7 +16,11 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
+
+class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -45,6 +50,13 @@ public:
     // The copy with the edited keys replaced by the fields' values.
     DisplaySettings get_settings() const;
 
+    // The translation databases the section "双语经文" offers; read when the dialog shows (and at
+    // once when a catalog is set). By default those beside 和合本.db and in the data folder.
+    using TranslationCatalog = std::function<QList<TranslationEntry>()>;
+    void set_translation_catalog(TranslationCatalog catalog);
+    // Reads the catalog now (showing the dialog does it in its next turn of the event loop).
+    void reload_translations();
+
     // Test seams: how the colour and picture dialogs are asked.
     void set_color_picker(ColorPicker picker) { m_color_picker = std::move(picker); }
     void set_image_picker(ImagePicker picker) { m_image_picker = std::move(picker); }
@@ -57,6 +69,9 @@ public:
     QLineEdit *bg_image_field() const { return m_bg_image; }
     QPushButton *choose_image_button() const { return m_choose_image; }
     QPushButton *clear_image_button() const { return m_clear_image; }
+    QComboBox *translation_field() const { return m_translation; }
+    QComboBox *translation_layout_field() const { return m_translation_layout; }
+    QLabel *translation_message() const { return m_translation_message; }
     QTabWidget *tabs() const { return m_tabs; }
     QTabWidget *sub_tabs() const { return m_sub_tabs; }
     QList<SettingsFontComboBox *> font_choosers() const { return m_font_list; }
@@ -76,6 +91,9 @@ private:
     QWidget *_build_text_tab();
     QWidget *_build_layout_tab();
     QWidget *_build_background_tab();
+    QWidget *_build_translation_tab();
+    void _fill_translations();
+    void _show_translation_message();
     QFormLayout *_new_form(QWidget *page, int vertical_spacing);
     void _add_row(QFormLayout *form, const QString &text, QWidget *field);
     QSpinBox *_add_number(const NumberField &field, const QString &suffix);
@@ -106,6 +124,12 @@ private:
     QPushButton *m_clear_image = nullptr;
     QTabWidget *m_tabs = nullptr;
     QTabWidget *m_sub_tabs = nullptr;
+    TranslationCatalog m_translation_catalog;
+    QList<TranslationEntry> m_translations;
+    bool m_translations_filled = false;
+    QComboBox *m_translation = nullptr;
+    QComboBox *m_translation_layout = nullptr;
+    QLabel *m_translation_message = nullptr;
 };
 
 } // namespace veridane

@@ -23,6 +23,8 @@ const QString SERMON_WORD = QStringLiteral("讲篇");
 
 } // namespace
 
+// The keys that work the projection follow one rule (what the audience sees decides what they do),
+// written here as the operator reads it.
 const QList<HelpSection> SECTIONS = {
     {QStringLiteral("搜索与定位"),
      {{QStringLiteral("Enter"), QStringLiteral("打开 / 关闭快速定位")},
@@ -38,14 +40,14 @@ const QList<HelpSection> SECTIONS = {
     {QStringLiteral("投影显示"),
      {{QStringLiteral("F12"), QStringLiteral("开 / 关扩展屏（关时结束放映）")},
       {QStringLiteral("Esc"), QStringLiteral("先结束放映，再关扩展屏（主屏与副屏一致）")},
-      {QStringLiteral("B"), QStringLiteral("黑屏 / 恢复（文字与背景一起变黑）")}}},
+      {QStringLiteral("B / Shift+B"), QStringLiteral("黑屏 / 恢复（黑屏时不翻页）")}}},
     {QStringLiteral("经文范围"),
      {{QStringLiteral("← / →"), QStringLiteral("减少 / 增加结束节")},
       {QStringLiteral("Ctrl + ← / →"), QStringLiteral("增加 / 减少起始节")}}},
     {SERMON_SECTION,
      {{QStringLiteral("F5"), QStringLiteral("开始放映当前讲篇")},
-      {QStringLiteral("空格 / → / ↓"), QStringLiteral("下一步或下一页")},
-      {QStringLiteral("← / ↑ / 滚轮"), QStringLiteral("上一页 / 翻页")},
+      {QStringLiteral("空格 / → / ↓"), QStringLiteral("观众看讲篇时：下一步 / 下一页")},
+      {QStringLiteral("← / ↑ / 滚轮"), QStringLiteral("观众看讲篇时：上一步 / 上一页")},
       {QStringLiteral("底栏"), QStringLiteral("切经文、切讲篇、结束放映")}}},
     {QStringLiteral("其他"),
      {{QStringLiteral("F1"), QStringLiteral("打开本帮助")},
@@ -75,7 +77,7 @@ QString help_tip_text(bool enable_sermon)
 {
     QString tip = QStringLiteral("当前版本 %1。输入框内按键交给当前控件。").arg(APP_VERSION);
     if (enable_sermon)
-        tip += QStringLiteral("放映中空格和方向键用于步进 / 翻页。讲篇与经文切换的淡化时长在显示设置里。");
+        tip += QStringLiteral("空格和方向键控制观众正在看的经文或讲篇（编辑器开着、缩略图选中时也一样）。讲篇与经文切换的淡化时长在显示设置里。");
     return tip;
 }
 

@@ -323,6 +323,8 @@ void ToolBarWidget::_open_settings()
     }
     if (!m_settings_dialog) {
         m_settings_dialog = new DisplaySettingsDialog(m_settings, window(), m_options);
+        if (m_translation_catalog)
+            m_settings_dialog->set_translation_catalog(m_translation_catalog);
         connect(m_settings_dialog, &QDialog::accepted, this, [this] {
             m_settings = m_settings_dialog->get_settings();
             Q_EMIT settings_changed(m_settings);
@@ -335,6 +337,13 @@ void ToolBarWidget::_open_settings()
     m_settings_dialog->setWindowModality(Qt::ApplicationModal);
     m_settings_dialog->show();
     bring_to_front(m_settings_dialog);
+}
+
+void ToolBarWidget::set_translation_catalog(std::function<QList<TranslationEntry>()> catalog)
+{
+    m_translation_catalog = std::move(catalog);
+    if (m_settings_dialog && m_translation_catalog)
+        m_settings_dialog->set_translation_catalog(m_translation_catalog);
 }
 
 void ToolBarWidget::_open_help()

@@ -21,6 +21,8 @@
 
 class QToolButton;
 
+#include <functional>
+
 namespace veridane {
 
 class ToolbarButton;
@@ -57,6 +59,8 @@ public:
     void _open_help();
     // Opens the display settings modally; while it is open a second call only raises it.
     void _open_settings();
+    // Where the settings dialog looks for second translations (the main window's folders).
+    void set_translation_catalog(std::function<QList<TranslationEntry>()> catalog);
     // The toolbar shows no mode badge.
     void set_mode_badge(const QString &text, const QString &tip = QString());
 
@@ -147,6 +151,7 @@ private:
     ToolbarButton *m_update_button = nullptr;
     bool m_headings_available = true;
     QPointer<DisplaySettingsDialog> m_settings_dialog;
+    std::function<QList<TranslationEntry>()> m_translation_catalog;
     QPointer<HelpShortcutsDialog> m_help_dialog;
 };
 

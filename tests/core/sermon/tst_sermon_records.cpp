@@ -439,7 +439,9 @@ private Q_SLOTS:
         row("null step fields", "step", "{'id':null,'element_id':null,'duration_ms':null,'delay_ms':null,'order':null}", "{}");
         // SlideTransition
         row("transition above range", "transition", "{'duration_ms':5000}", "{'duration_ms':3000}");
-        row("transition zero", "transition", "{'duration_ms':0}", "{}");
+        // 0 is a duration of its range (a cut), not "not set": it must survive a save.
+        row("transition zero", "transition", "{'duration_ms':0}", "{'duration_ms':0}");
+        row("transition null", "transition", "{'duration_ms':null}", "{}");
         row("transition negative", "transition", "{'duration_ms':-1}", "{'duration_ms':0}");
         row("transition not a number", "transition", "{'duration_ms':'abc'}", "{}");
         row("unknown transition", "transition", "{'kind':'cube'}", "{}");
@@ -448,7 +450,7 @@ private Q_SLOTS:
         row("huge element numbers", "element",
             "{'x':1.7976931348623157e308,'y':-1e308,'z':123456789012345678901234567890,"
             "'style':{'font_size':1e300,'opacity':1e308,'line_spacing':-1e300,'tab_stop':99999999999999999999}}",
-            "{'x':1.7976931348623157e308,'y':-1e308,'z':2147483647,'style':{'font_size':2147483647,'line_spacing':80,"
+            "{'x':192000.0,'y':-192000.0,'z':2147483647,'style':{'font_size':2147483647,'line_spacing':80,"
             "'tab_stop':800}}");
         row("tiny numbers", "element", "{'x':4.9e-324,'z':-0.9}", "{'x':4.9e-324}");
         row("huge step numbers", "step", "{'duration_ms':1e300,'delay_ms':-9223372036854775809,'order':-1e300}",
@@ -707,8 +709,9 @@ private Q_SLOTS:
         QCOMPARE(document_from_json(document_to_json(document)), document);
     }
 
-    // Stored zeros mean "not set": they come back as the defaults, not as zeros.
-    void stored_zeros_come_back_as_defaults()
+    // Stored zeros mean "not set" for the step duration, line spacing, tab stop and font size (none
+    // of them can be 0): they come back as the defaults. A transition of 0 ms is a cut and stays.
+    void stored_zeros_read_back()
     {
         SermonDocument document = new_document();
         Element element = new_text_element();
@@ -723,7 +726,7 @@ private Q_SLOTS:
 
         const SermonDocument read = document_from_json(document_to_json(document));
         const Slide &slide = read.slides.at(0);
-        QCOMPARE(slide.transition.duration_ms, 500);
+        QCOMPARE(slide.transition.duration_ms, 0);
         QCOMPARE(slide.animations.at(0).duration_ms, 500);
         QCOMPARE(slide.elements.at(0).style.line_spacing, 120);
         QCOMPARE(slide.elements.at(0).style.tab_stop, 192);

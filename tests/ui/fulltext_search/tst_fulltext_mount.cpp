@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -254,6 +255,33 @@ private Q_SLOTS:
         else
             Q_EMIT search->result_activated(record);
         QCOMPARE(w.calls, calls);
+    }
+
+    // The panel offers the translation the window has open, reads its words on a worker from the
+    // start, and a result found in it loads the Chinese passage of the same number.
+    void a_second_translation_is_offered_and_located()
+    {
+        BibleDatabase english(veridane::test::make_translation_fixture(m_dir.path()));
+        BibleDatabase *open = nullptr;
+        Window w(1201, 320, 880);
+        FulltextSearchHost host = w.host(*m_db);
+        host.second_translation = [&open] { return open; };
+        host.second_translation_label = [] { return u"TEB"_s; };
+        FulltextSearchMount *mount = attach_fulltext_search(host);
+        mount->toggle();
+        ScriptureSearchWidget *search = mount->panel();
+        QVERIFY(!search->translation_choice()->isVisible());
+        open = &english;
+        mount->second_translation_changed();
+        english.verse_text_index().wait();
+        QVERIFY(english.verse_text_index().ready());
+        QVERIFY(search->translation_choice()->isVisible());
+        search->search_input()->setText(u"bracelets on his sister's hands"_s);
+        search->search();
+        QCOMPARE(search->total(), 1);
+        QCOMPARE(search->results().first().verse_label, u"30"_s);
+        Q_EMIT search->result_activated(search->results().first());
+        QCOMPARE(w.calls.first(), u"load 创世记 24:30"_s);
     }
 
     void without_splitter_the_central_widget_holds_the_panel()

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QLayout>
@@ -579,6 +580,64 @@ private Q_SLOTS:
         const QString keep = qEnvironmentVariable("VERIDANE_SNAPSHOT_DIR");
         if (!keep.isEmpty())
             QVERIFY(image.save(QDir(keep).filePath(u"fulltext-panel-"_s + theme + u".png"_s)));
+    }
+
+    // With a second translation the panel offers it; words in Latin letters go to it, Chinese
+    // characters back to the Chinese text; paging and the marks follow the text searched; the
+    // history is one list for both.
+    void searching_the_second_translation()
+    {
+        BibleDatabase english(test::make_translation_fixture(m_dir->path()));
+        auto panel = make_panel();
+        QComboBox *choice = panel->translation_choice();
+        QVERIFY(choice->isHidden());
+        panel->set_second_translation(&english, u"TEB"_s);
+        QVERIFY(!choice->isHidden());
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->itemText(1), u"TEB"_s);
+        QVERIFY(!panel->searches_second_translation());
+
+        type_and_search(*panel, u"LAMP"_s);
+        QVERIFY(panel->searches_second_translation());
+        const int total = panel->total();
+        QVERIFY(total > 10);
+        QCOMPARE(panel->total(), search_scripture(english, u"lamp"_s).first);
+        const QString first = panel->result_cards().first()->text_label()->text();
+        // Marked without regard to case, in the text's own letters.
+        QVERIFY2(first.contains(u">lamp</span>"_s), qPrintable(first));
+        QPushButton *next = button_named(panel.get(), u"scripturePagerButton"_s, u"›"_s);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(panel->page(), 1);
+        QCOMPARE(panel->total(), total);
+        QCOMPARE(panel->results(), search_scripture(english, u"lamp"_s, {}, 10, 10).second);
+        QVERIFY(choice->toolTip().contains(u"译本"_s));
+        QVERIFY(panel->findChildren<QRadioButton *>().first()->toolTip().contains(u"逗号"_s));
+
+        type_and_search(*panel, u"恩典"_s);
+        QVERIFY(!panel->searches_second_translation());
+        QCOMPARE(panel->total(), 23);
+        QCOMPARE(chip_texts(*panel), (QStringList{u"恩典"_s, u"LAMP"_s}));
+        QTest::mouseClick(panel->history_chips().at(1), Qt::LeftButton);
+        QVERIFY(panel->searches_second_translation());
+        QCOMPARE(panel->total(), total);
+
+        // The translation goes away: its results with it, and the choice.
+        panel->set_second_translation(nullptr, QString());
+        QVERIFY(choice->isHidden());
+        QCOMPARE(panel->total(), 0);
+        QVERIFY(panel->result_cards().isEmpty());
+        test::save_snapshot(panel.get(), u"fulltext_after_translation_closed"_s);
+    }
+
+    void english_words_marked_without_case()
+    {
+        const QString html = highlight_verse_html(u"Love never fails; LOVE is patient."_s, {u"love"_s}, u"dark"_s,
+                                                  Qt::CaseInsensitive);
+        QCOMPARE(html.count(u"</span>"_s), 2);
+        QVERIFY(html.contains(u">Love</span>"_s));
+        QVERIFY(html.contains(u">LOVE</span>"_s));
+        // The Chinese marks stay exact.
+        QCOMPARE(highlight_verse_html(u"Love"_s, {u"love"_s}, u"dark"_s).count(u"</span>"_s), 0);
     }
 };
 

@@ -15,12 +15,15 @@
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/sermon/player/session_bar.h"
 #include "ui/sermon/player/slide_stage.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/sermon_player/sermon_fixture.h"
+#include "ui/sermon_session/session_fakes.h"
 
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QGraphicsPixmapItem>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -80,95 +83,6 @@ bool settled_on(SlideStage *stage, const QString &slide_id)
     return stage->current_slide_id() == slide_id && !stage->cover_item() && !stage->transition_running()
            && !stage->page_transition()->in_place();
 }
-
-// Stands in for the sermon editor with the operations and properties the main window reaches by
-// name, declared as the editor declares them; records every call.
-class FakeEditor : public QWidget
-{
-    Q_OBJECT
-    Q_PROPERTY(bool _presenting READ presenting WRITE set_presenting)
-    Q_PROPERTY(QWidget *play_btn READ play_btn)
-    Q_PROPERTY(QWidget *stop_btn READ stop_btn)
-    Q_PROPERTY(QWidget *edit_btn READ edit_btn)
-
-public:
-    FakeEditor(MainWindow &window, SermonDocument document)
-        : QWidget(&window), m_window(window), m_document(std::move(document))
-    {
-    }
-
-    QStringList calls;
-    QList<QVariantList> mirrored_slides;
-    bool presenting() const { return m_presenting; }
-    void set_presenting(bool on) { m_presenting = on; }
-    QWidget *play_btn() { return &m_play; }
-    QWidget *stop_btn() { return &m_stop; }
-    QWidget *edit_btn() { return &m_edit; }
-
-    // As the editor does: presenting is on once the main window has started.
-    Q_INVOKABLE void start_presentation()
-    {
-        calls << QStringLiteral("start_presentation");
-        if (m_window.start_sermon_presentation(m_document, 0, QString()))
-            m_presenting = true;
-    }
-    Q_INVOKABLE void on_presentation_stopped(bool reshow = true)
-    {
-        calls << QStringLiteral("on_presentation_stopped(%1)").arg(reshow);
-        m_presenting = false;
-    }
-    Q_INVOKABLE void pause_for_scripture() { calls << QStringLiteral("pause_for_scripture"); }
-    Q_INVOKABLE void resume_from_scripture() { calls << QStringLiteral("resume_from_scripture"); }
-    Q_INVOKABLE void mirror_present_slide(const SermonDocument &document, int index, const QString &assets_root,
-                                          bool prepare = true, int anim_cursor = 0, bool pending_reveal = false)
-    {
-        calls << QStringLiteral("mirror_present_slide");
-        mirrored_slides << QVariantList{int(document.slides.size()), index, assets_root, prepare, anim_cursor, pending_reveal};
-    }
-    Q_INVOKABLE void mirror_present_steps(const QList<AnimStep> &steps, int anim_cursor = -1)
-    {
-        calls << QStringLiteral("mirror_present_steps(%1,%2)").arg(steps.size()).arg(anim_cursor);
-    }
-    Q_INVOKABLE void mirror_present_reveal() { calls << QStringLiteral("mirror_present_reveal"); }
-    Q_INVOKABLE void sync_from_controller(bool rebuild_canvas = false)
-    {
-        calls << QStringLiteral("sync_from_controller(%1)").arg(rebuild_canvas);
-    }
-    Q_INVOKABLE void _present_next()
-    {
-        calls << QStringLiteral("_present_next");
-        m_window.sermon_controller->advance();
-    }
-    Q_INVOKABLE void _present_prev()
-    {
-        calls << QStringLiteral("_present_prev");
-        m_window.sermon_controller->prev();
-    }
-    Q_INVOKABLE void _enter_present_preview() { calls << QStringLiteral("_enter_present_preview"); }
-    Q_INVOKABLE void _set_present_shortcuts_enabled(bool on)
-    {
-        calls << QStringLiteral("_set_present_shortcuts_enabled(%1)").arg(on);
-    }
-    Q_INVOKABLE void _update_present_edit_btn() { calls << QStringLiteral("_update_present_edit_btn"); }
-    Q_INVOKABLE void fit_to_parent() { calls << QStringLiteral("fit_to_parent"); }
-    Q_INVOKABLE bool consume_escape() { return false; }
-    Q_INVOKABLE bool _focus_is_text_field() const { return false; }
-    Q_INVOKABLE bool confirm_close_app() { return true; }
-    Q_INVOKABLE bool stash_and_hide()
-    {
-        hide();
-        return true;
-    }
-    Q_INVOKABLE bool request_close() { return stash_and_hide(); }
-
-    int count(const QString &call) const { return int(calls.count(call)); }
-
-private:
-    MainWindow &m_window;
-    SermonDocument m_document;
-    bool m_presenting = false;
-    QWidget m_play, m_stop, m_edit;
-};
 
 } // namespace
 
@@ -241,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(stage()->transition_running());
         QCOMPARE(stage()->page_transition()->overlay()->pixmap().toImage().pixelColor(1500, 500), QColor(BLUE));
         QTRY_VERIFY_WITH_TIMEOUT(settled_on(stage(), QStringLiteral("s2")), LONG);
-        QCOMPARE(m_window->_last_sermon_index, 1);
+        QCOMPARE(m_window->sermon_session().last_index(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->session_bar->status_label()->text(), QStringLiteral("观众：讲篇  2/4"), LONG);
         // At rest nothing runs in the stage.
         QTRY_VERIFY_WITH_TIMEOUT(stage()->running_animations().isEmpty(), LONG);
@@ -286,7 +200,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 3, LONG);
         QTRY_VERIFY_WITH_TIMEOUT(stage()->running_animations().isEmpty(), LONG);
         QTest::mouseClick(m_window->session_bar->scripture_button(), Qt::LeftButton);
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Scripture);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->session_bar->status_label()->text(), QStringLiteral("观众：经文"), LONG);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->extension_window->animating(), LONG);
         QCOMPARE(m_window->extension_window->display_mode(), QStringLiteral("scripture"));
@@ -311,7 +225,7 @@ private Q_SLOTS:
     {
         start();
         m_window->_load_selection(ScriptureSelection::single_chapter(QStringLiteral("约翰福音"), 3, 16, 18));
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Scripture);
         QVERIFY(controller()->active);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->extension_window->display_mode(), QStringLiteral("scripture"), LONG);
         // A presenter key brings the sermon back first.
@@ -328,7 +242,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(settled_on(stage(), QStringLiteral("s4")), LONG);
         QTest::qWait(700);
         QVERIFY(settled_on(stage(), QStringLiteral("s4")));
-        QCOMPARE(m_window->_last_sermon_index, 3);
+        QCOMPARE(m_window->sermon_session().last_index(), 3);
         // A transition of 3000 ms is interrupted by the next command; nothing stays covered.
         m_window->sermon_presentation_go_to(0);
         m_window->sermon_presentation_go_to(3);
@@ -435,89 +349,40 @@ private Q_SLOTS:
         QTest::qWait(1200);
         QVERIFY(!stage()->current_slide_id());
         QVERIFY(!m_window->session_bar->isVisible());
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Scripture);
         reopened_on_scripture();
     }
 
-    // The stand-in declares what the main window reaches by name; the real editor must answer
-    // every one of those calls with the same signature, or the call fails silently at run time.
-    void the_real_editor_answers_every_call()
+    // The presenter view follows the session: told of the start, the slide once the channel fade
+    // is over, each batch of steps a moment after the projection, scripture in between, the end.
+    void the_presenter_view_follows_the_session()
     {
-        const QMetaObject &fake = FakeEditor::staticMetaObject;
-        const QMetaObject &real = SermonEditorWindow::staticMetaObject;
-        for (int i = fake.methodOffset(); i < fake.methodCount(); ++i) {
-            const QMetaMethod method = fake.method(i);
-            const int found = real.indexOfMethod(method.methodSignature().constData());
-            QVERIFY2(found >= 0, method.methodSignature().constData());
-            QCOMPARE(real.method(found).returnMetaType(), method.returnMetaType());
-        }
-        for (int i = fake.propertyOffset(); i < fake.propertyCount(); ++i) {
-            const QMetaProperty property = fake.property(i);
-            const int found = real.indexOfProperty(property.name());
-            QVERIFY2(found >= 0, property.name());
-            QCOMPARE(real.property(found).metaType(), property.metaType());
-            QCOMPARE(real.property(found).isWritable(), property.isWritable());
-        }
-    }
+        RecordingPresenter recorder;
+        RecordingPresenter *presenter = &recorder;
+        m_window->sermon_session().set_presenter(presenter);
+        const auto detach = qScopeGuard([this] { m_window->sermon_session().set_presenter(nullptr); });
+        start();
+        QCOMPARE(presenter->count(QStringLiteral("started")), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->count(QStringLiteral("mirror_slide")), 1, LONG);
+        QCOMPARE(presenter->mirrored_slides.first(), (QVariantList{4, 0, QString(), 0, false}));
 
-    // The editor is reached by name: every call below must find its operation, and the editor
-    // absent makes none of them fail.
-    void the_editor_follows_by_name()
-    {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("No such method|invokeMethod")));
-        auto *editor = new FakeEditor(*m_window, sermon());
-        m_window->_sermon_editor = editor;
-        editor->show();
-        // Nothing presents: the sermon channel asks the editor to start.
-        m_window->show_sermon_channel();
-        QCOMPARE(editor->count(QStringLiteral("start_presentation")), 1);
-        QVERIFY(controller()->active);
-        QVERIFY(editor->presenting());
-        // Presenting turned on after the start returned; the presenter view still gets the slide
-        // once the channel fade is over.
-        QTRY_COMPARE_WITH_TIMEOUT(editor->count(QStringLiteral("mirror_present_slide")), 1, LONG);
-        QCOMPARE(editor->mirrored_slides.first(), (QVariantList{4, 0, QString(), true, 0, false}));
-        QVERIFY(editor->calls.contains(QStringLiteral("sync_from_controller(0)")));
-        QVERIFY(editor->calls.contains(QStringLiteral("fit_to_parent")));
-
-        // The main window's presenter steps go through the editor while it presents (its own
-        // shortcuts have the keys); the presenter view follows the projection's steps.
-        QVERIFY(std::none_of(m_window->presenter_shortcuts().cbegin(), m_window->presenter_shortcuts().cend(),
-                             [](const QShortcut *shortcut) { return shortcut->isEnabled(); }));
+        // Edits the presenter still held go to the session before the step.
         m_window->_presenter_next();
-        QCOMPARE(editor->count(QStringLiteral("_present_next")), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(editor->calls.contains(QStringLiteral("mirror_present_steps(2,2)")), LONG);
+        QCOMPARE(presenter->calls.mid(presenter->calls.size() - 2), (QStringList{QStringLiteral("flush"), QStringLiteral("follow")}));
+        QTRY_VERIFY_WITH_TIMEOUT(presenter->calls.contains(QStringLiteral("mirror_steps(2,2)")), LONG);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 3, LONG);
 
         m_window->show_scripture_channel();
-        QCOMPARE(editor->count(QStringLiteral("pause_for_scripture")), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), LONG);
-        QVERIFY(editor->calls.contains(QStringLiteral("_set_present_shortcuts_enabled(0)")));
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->count(QStringLiteral("scripture_on_air")), 1, LONG);
         m_window->show_sermon_channel();
-        QVERIFY(editor->isVisible());
-        QCOMPARE(editor->count(QStringLiteral("resume_from_scripture")), 1);
+        QCOMPARE(presenter->count(QStringLiteral("sermon_back_on_air")), 1);
         QCOMPARE(controller()->anim_cursor, 3);
 
-        // Stopped from the session bar with the editor hidden: it is not shown again.
-        editor->hide();
+        // Stopped from the session bar with the presenter hidden: it is not shown again.
+        presenter->visible = false;
         QTest::mouseClick(m_window->session_bar->end_button(), Qt::LeftButton);
         QVERIFY(!controller()->active);
-        QVERIFY(editor->calls.contains(QStringLiteral("on_presentation_stopped(0)")));
-
-        // A presentation running that the editor does not know of: the editor is put into it.
-        editor->set_presenting(false);
-        start();
-        editor->calls.clear();
-        m_window->show_scripture_channel();
-        QTRY_VERIFY_WITH_TIMEOUT(!editor->isVisible(), LONG);
-        m_window->show_sermon_channel();
-        QTRY_VERIFY_WITH_TIMEOUT(editor->presenting(), LONG);
-        QVERIFY(editor->isVisible());
-        QVERIFY(!editor->play_btn()->isEnabled());
-        QVERIFY(editor->stop_btn()->isEnabled() && editor->edit_btn()->isEnabled());
-        QVERIFY(editor->calls.contains(QStringLiteral("_enter_present_preview")));
-        QVERIFY(editor->calls.contains(QStringLiteral("_update_present_edit_btn")));
-        QVERIFY(editor->calls.contains(QStringLiteral("_set_present_shortcuts_enabled(1)")));
+        QVERIFY(presenter->calls.contains(QStringLiteral("stopped(0)")));
     }
 
     // The presenter view is mirrored with the place as it is when the mirror happens: an entrance
@@ -531,43 +396,25 @@ private Q_SLOTS:
         doc.slides[1].animations = {anim(QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("fade"), 0,
                                          QStringLiteral("with_previous"), 50),
                                     anim(QStringLiteral("c"), QStringLiteral("C"), QStringLiteral("fade"), 1)};
-        auto *editor = new FakeEditor(*m_window, doc);
-        m_window->_sermon_editor = editor;
-        editor->show();
-        m_window->show_sermon_channel();
-        QTRY_COMPARE_WITH_TIMEOUT(editor->mirrored_slides.size(), 1, LONG);
-        QCOMPARE(editor->mirrored_slides.last().at(1), QVariant(0));
-        QCOMPARE(editor->mirrored_slides.last().at(4), QVariant(1));
+        RecordingPresenter recorder;
+        RecordingPresenter *presenter = &recorder;
+        m_window->sermon_session().set_presenter(presenter);
+        const auto detach = qScopeGuard([this] { m_window->sermon_session().set_presenter(nullptr); });
+        QVERIFY(m_window->start_sermon_presentation(doc, 0, QString()));
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->mirrored_slides.size(), 1, LONG);
+        QCOMPARE(presenter->mirrored_slides.last().at(1), QVariant(0));
+        QCOMPARE(presenter->mirrored_slides.last().at(3), QVariant(1));
         m_window->sermon_presentation_go_to(1);
-        QTRY_COMPARE_WITH_TIMEOUT(editor->mirrored_slides.size(), 2, LONG);
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->mirrored_slides.size(), 2, LONG);
         QCOMPARE(controller()->anim_cursor, 1);
-        QCOMPARE(editor->mirrored_slides.last(), (QVariantList{4, 1, QString(), true, 1, false}));
+        QCOMPARE(presenter->mirrored_slides.last(), (QVariantList{4, 1, QString(), 1, false}));
         // Back: first the automatic batch is undone in place, then the first slide is entered complete.
         m_window->_presenter_prev();
-        QCOMPARE(editor->mirrored_slides.size(), 3);
-        QCOMPARE(editor->mirrored_slides.last(), (QVariantList{4, 1, QString(), true, 0, false}));
+        QCOMPARE(presenter->mirrored_slides.size(), 3);
+        QCOMPARE(presenter->mirrored_slides.last(), (QVariantList{4, 1, QString(), 0, false}));
         m_window->_presenter_prev();
-        QTRY_COMPARE_WITH_TIMEOUT(editor->mirrored_slides.size(), 4, LONG);
-        QCOMPARE(editor->mirrored_slides.last(), (QVariantList{4, 0, QString(), false, 1, true}));
-    }
-
-    // Only the editor presents (the controller is gone): ending it still takes the audience back to
-    // scripture and the session controls away.
-    void stopping_an_editor_only_session()
-    {
-        auto *editor = new FakeEditor(*m_window, sermon());
-        m_window->_sermon_editor = editor;
-        editor->show();
-        editor->set_presenting(true);
-        QVERIFY(m_window->ensure_extension_visible(true));
-        m_window->_projection_channel = QStringLiteral("sermon");
-        m_window->_update_session_chrome();
-        QVERIFY(m_window->session_bar->isVisible());
-        m_window->stop_sermon_presentation();
-        QVERIFY(editor->calls.contains(QStringLiteral("on_presentation_stopped(1)")));
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
-        QVERIFY(!m_window->session_bar->isVisible());
-        QVERIFY(m_window->_keep_editor_after_stop);
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->mirrored_slides.size(), 4, LONG);
+        QCOMPARE(presenter->mirrored_slides.last(), (QVariantList{4, 0, QString(), 1, true}));
     }
 
     // Steps that played before the channel fade was over belong in the first page turn's picture.
@@ -602,7 +449,7 @@ private Q_SLOTS:
         QCOMPARE(controller()->anim_cursor, 0);
         m_window->show_sermon_channel();
         QVERIFY(settled_on(stage(), QStringLiteral("s3")));
-        QCOMPARE(m_window->_last_sermon_index, 2);
+        QCOMPARE(m_window->sermon_session().last_index(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->anim_cursor, 1, LONG);
         QTRY_VERIFY_WITH_TIMEOUT(shown(stage(), QStringLiteral("B")), LONG);
         // The picture is taken again on the turn after the entrance ends; until then it is the one

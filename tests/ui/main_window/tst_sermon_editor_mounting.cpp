@@ -88,7 +88,7 @@ private Q_SLOTS:
         const qsizetype anchor = actions.indexOf(m_window->toolbar->_search_anchor_action());
         QVERIFY(anchor > 0);
         QCOMPARE(m_window->toolbar->widgetForAction(actions.at(anchor - 1)), button);
-        QVERIFY(!m_window->_sermon_editor);
+        QVERIFY(!m_window->sermon_editor());
         // Attaching twice makes no second button.
         m_window->attach_sermon_editor();
         QCOMPARE(m_window->toolbar->findChildren<QPushButton *>(QStringLiteral("sermonToolbarButton")).size(), 1);

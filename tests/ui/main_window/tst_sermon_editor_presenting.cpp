@@ -11,12 +11,15 @@
 #include "ui/display/preview_host.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/main_window/presenting_fixture.h"
 #include "ui/sermon/editor/anim_panel.h"
 #include "ui/sermon/editor/slide_list_view.h"
 #include "ui/sermon/editor/slide_list_widget.h"
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/sermon/player/session_bar.h"
 #include "ui/sermon/player/slide_stage.h"
+#include "ui/sermon/session/on_air_keys.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/sermon_editor/sermon_editor_fixture.h"
 
 #include <QAction>
@@ -88,21 +91,12 @@ class TestSermonEditorPresenting : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindowFixture> m_fixture;
+    std::unique_ptr<PresentingFixture> m_fixture;
     MainWindow *m_window = nullptr;
     SermonEditorWindow *m_editor = nullptr;
-    ScriptedDialogs *m_dialogs = nullptr;
 
     PresentationController *controller() const { return m_window->sermon_controller; }
     SlideStage *projection() const { return m_window->extension_window->slide_stage(); }
-
-    void open_deck(const SermonDocument &deck)
-    {
-        SermonStore store(QDir(m_fixture->data_dir()).filePath(QStringLiteral("sermons")));
-        SermonDocument copy = deck;
-        const QString package = store.save_package(copy, QDir(m_fixture->data_dir()).filePath(QStringLiteral("讲章.sermon")));
-        QVERIFY(m_editor->open_path(package));
-    }
 
     void start()
     {
@@ -124,20 +118,13 @@ private Q_SLOTS:
     {
         quiet_offscreen_platform_warnings();
         QCOMPARE(int(QGuiApplication::screens().size()), 2);
-        // A call from the main window that reaches no operation of the editor would only warn.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("No such method")));
     }
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(QStringLiteral("No such method")));
-        m_fixture = std::make_unique<MainWindowFixture>();
-        m_window = &m_fixture->open();
-        m_window->attach_sermon_editor();
-        m_window->sermon_button->click();
-        m_editor = m_window->sermon_editor();
-        m_dialogs = new ScriptedDialogs;
-        m_editor->set_dialogs(std::unique_ptr<EditorDialogs>(m_dialogs));
-        open_deck(service_deck());
+        m_fixture = std::make_unique<PresentingFixture>();
+        m_window = m_fixture->window;
+        m_editor = m_fixture->editor;
+        QVERIFY(m_fixture->open_deck(service_deck()));
     }
     void cleanup()
     {
@@ -161,9 +148,8 @@ private Q_SLOTS:
                  m_editor->format_paint_btn(), m_editor->side_tabs(), m_editor->slide_list()->add_button()})
             QVERIFY(!control->isEnabled());
         QVERIFY(m_window->session_bar->isVisible());
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("sermon"));
-        for (QShortcut *shortcut : m_editor->present_shortcuts())
-            QVERIFY(shortcut->isEnabled());
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Sermon);
+        QCOMPARE(m_window->_key_action(OnAirKey::Space), KeyAction::NextStep);
         QCOMPARE(m_editor->preview_stage()->current_slide_id().value_or(QString()), QStringLiteral("s1"));
     }
 
@@ -246,17 +232,17 @@ private Q_SLOTS:
         finish(projection());
         QCOMPARE(controller()->anim_cursor, 2);
         m_editor->menu_action(QStringLiteral("切到经文"))->trigger();
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Scripture);
         QTRY_VERIFY_WITH_TIMEOUT(!m_editor->isVisible(), LONG);
         QVERIFY(m_window->preview_host->isVisible());
         QVERIFY(!m_window->sermon_button->isChecked());
         QTRY_COMPARE_WITH_TIMEOUT(m_window->extension_window->display_mode(), QStringLiteral("scripture"), LONG);
-        for (QShortcut *shortcut : m_editor->present_shortcuts())
-            QVERIFY(!shortcut->isEnabled());
+        // The keys work the passage the audience sees now.
+        QCOMPARE(m_window->_key_action(OnAirKey::Right), KeyAction::NextVerse);
         QVERIFY(m_editor->is_presenting());
 
         Q_EMIT m_window->session_bar->to_sermon();
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("sermon"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Sermon);
         QVERIFY(m_editor->isVisible());
         QVERIFY(!m_window->preview_host->isVisible());
         QVERIFY(m_window->sermon_button->isChecked());
@@ -264,8 +250,7 @@ private Q_SLOTS:
         QCOMPARE(controller()->anim_cursor, 2);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->extension_window->display_mode(), QStringLiteral("sermon"), LONG);
         QVERIFY(projection()->element_item(QStringLiteral("A"))->isVisible());
-        for (QShortcut *shortcut : m_editor->present_shortcuts())
-            QVERIFY(shortcut->isEnabled());
+        QCOMPARE(m_window->_key_action(OnAirKey::Right), KeyAction::NextStep);
         QTest::keyClick(m_window, Qt::Key_Space);
         QCOMPARE(controller()->index, 1);
     }

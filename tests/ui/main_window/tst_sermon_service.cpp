@@ -17,6 +17,7 @@
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/sermon/player/session_bar.h"
 #include "ui/sermon/player/slide_stage.h"
+#include "ui/sermon/session/sermon_session.h"
 #include "ui/sermon/sermon_combo_box.h"
 #include "ui/sermon_editor/sermon_editor_fixture.h"
 
@@ -212,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(!controller->active);
         QVERIFY(!m_editor->is_presenting());
         QVERIFY(m_editor->isVisible());
-        QCOMPARE(m_window->_projection_channel, QStringLiteral("scripture"));
+        QCOMPARE(m_window->sermon_session().channel(), SermonChannel::Scripture);
 
         // The fix is in the document and saves; nothing was lost on the way.
         QVERIFY(m_editor->is_modified());

@@ -617,6 +617,120 @@ private Q_SLOTS:
         QCOMPARE(selection_arg(confirmed), ScriptureSelection(book, expected));
     }
 
+    // English references, typed key by key (Space types a space) or pasted, over the fixture:
+    // what Enter confirms, or the hint when nothing would be confirmed.
+    void english_references_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("passage"); // the passage row's label; empty: none
+        QTest::addColumn<QString>("hint");    // checked when not empty
+        QTest::newRow("John 3:16") << u"John 3:16"_s << u"John 3:16"_s << u"约翰福音 3:16"_s << u"Enter 确认投影"_s;
+        // "j" fixes 加拉太书 by its code; "o" after it is no part of that code: English.
+        QTest::newRow("lower case") << u"john 3:16"_s << u"john 3:16"_s << u"约翰福音 3:16"_s << QString();
+        QTest::newRow("Jn 3:16-18") << u"Jn 3:16-18"_s << u"Jn 3:16-18"_s << u"约翰福音 3:16-18"_s << QString();
+        QTest::newRow("numbered book") << u"1 Cor 3"_s << u"1 Cor 3"_s << u"哥林多前书 3:1-10"_s << QString();
+        QTest::newRow("numbered book, no space") << u"1Co 2:4"_s << u"1Co 2:4"_s << u"哥林多前书 2:4"_s << QString();
+        QTest::newRow("Ps 23") << u"Ps 23"_s << u"Ps 23"_s << u"诗篇 23:1-6"_s << QString();
+        QTest::newRow("name of three words") << u"Song of Songs 2:1"_s << u"Song of Songs 2:1"_s << u"雅歌 2:1"_s
+                                              << QString();
+        QTest::newRow("one-chapter book by its verse") << u"Jude 3"_s << u"Jude 3"_s << u"犹大书 1:3"_s << QString();
+        QTest::newRow("pasted") << u"<PASTE:Song of Solomon 2:1>"_s << u"Song of Solomon 2:1"_s << u"雅歌 2:1"_s
+                                << QString();
+        QTest::newRow("pasted with a Roman numeral and an en dash")
+            << u"<PASTE:II Kings 2:1–3>"_s << u"II Kings 2:1-3"_s << u"列王纪下 2:1-3"_s << QString();
+        QTest::newRow("pasted across chapters") << u"<PASTE:Gen 2:9-3:2>"_s << u"Gen 2:9-3:2"_s
+                                                << u"创世记 2:9-3:2"_s << QString();
+        QTest::newRow("book alone") << u"Rev"_s << u"Rev"_s << QString()
+                                    << u"Revelation = 启示录　·　请输入章节，如 3:16"_s;
+        QTest::newRow("chapter past the book") << u"1 Cor 13"_s << u"1 Cor 13"_s << QString()
+                                               << u"章节超出范围"_s + SEP + u"本书最多 3 章"_s;
+        QTest::newRow("verse past the chapter") << u"John 3:40"_s << u"John 3:40"_s << QString()
+                                                << u"第 3 章最多 36 节"_s;
+        QTest::newRow("end before the start") << u"Jn 3:18-16"_s << u"Jn 3:18-16"_s << QString()
+                                              << u"继续输入结束节（需 ≥ 18）"_s;
+        QTest::newRow("unknown English name") << u"<PASTE:1 Xyz 3:16>"_s << u"1 Xyz 3:16"_s << QString()
+                                              << u"无法识别英文书名：1 Xyz　·　例如 John 3:16、Jn 3:16-18、1 Cor 13、Ps 23"_s;
+        QTest::newRow("not chapter and verse") << u"John 3 16"_s << u"John 3 16"_s << QString()
+                                               << u"英文格式：书名 章　或　书名 章:节　或　书名 章:节-节，如 John 3:16"_s;
+        QTest::newRow("Backspace edits one character") << u"John 3:16<BS>"_s << u"John 3:1"_s << u"约翰福音 3:1"_s
+                                                       << QString();
+        // Letters that lead to no English book are refused as pinyin letters are.
+        QTest::newRow("refused letter") << u"Jox"_s << u"Jo"_s << QString() << u"*"_s;
+        // The pinyin code of the book a single letter fixed goes on as before.
+        QTest::newRow("code after a single letter") << u"jlts"_s << u"加拉太书"_s << QString() << u"*"_s;
+    }
+    void english_references()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, box);
+        QFETCH(QString, passage);
+        QFETCH(QString, hint);
+        QSignalSpy confirmed(m_widget.get(), &SearchWidget::search_triggered);
+        play(script);
+        QCOMPARE(input()->text(), box);
+        if (!hint.isEmpty() && hint != u"*")
+            QCOMPARE(this->hint(), hint);
+        m_widget->confirm_from_enter();
+        if (passage.isEmpty()) {
+            if (box != u"加拉太书")
+                QCOMPARE(confirmed.size(), 0);
+            return;
+        }
+        QCOMPARE(confirmed.size(), 1);
+        QCOMPARE(selection_arg(confirmed).label(), passage);
+    }
+
+    // The references of the English table against the full text.
+    void english_references_in_the_full_text_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("passage");
+        QTest::newRow("John 3:16") << u"<PASTE:John 3:16>"_s << u"约翰福音 3:16"_s;
+        QTest::newRow("Jn 3:16-18") << u"Jn 3:16-18"_s << u"约翰福音 3:16-18"_s;
+        QTest::newRow("1 Cor 13") << u"1 Cor 13"_s << u"哥林多前书 13:1-13"_s;
+        QTest::newRow("1Co 13:4") << u"<PASTE:1Co 13:4>"_s << u"哥林多前书 13:4"_s;
+        QTest::newRow("Ps 23") << u"Ps 23"_s << u"诗篇 23:1-6"_s;
+        QTest::newRow("Song of Songs 2:1") << u"<PASTE:Song of Songs 2:1>"_s << u"雅歌 2:1"_s;
+        QTest::newRow("3 John 15") << u"3 John 15"_s << u"约翰三书 1:15"_s;
+    }
+    void english_references_in_the_full_text()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, passage);
+        const RealWidget real = real_widget();
+        if (!real.widget)
+            QSKIP("the database built from the full text is not present (VERIDANE_REAL_DB)");
+        QSignalSpy confirmed(real.widget.get(), &SearchWidget::search_triggered);
+        play(real.widget->search_input(), script);
+        real.widget->confirm_from_enter();
+        QCOMPARE(confirmed.size(), 1);
+        QCOMPARE(selection_arg(confirmed).label(), passage);
+    }
+
+    // Part of a name lists the books it may begin; Enter takes the highlighted one's name.
+    void english_candidates()
+    {
+        play(u"Jo"_s);
+        QCOMPARE(m_widget->state().stage, u"english"_s);
+        QCOMPARE(test::row_texts(list()),
+                 (QStringList{u"01    Joshua    约书亚记"_s, u"02    Job    约伯记"_s, u"03    Joel    约珥书"_s,
+                              u"04    Jonah    约拿书"_s, u"05    John    约翰福音"_s}));
+        play(u"<DOWN><DOWN><DOWN><DOWN>"_s);
+        m_widget->confirm_from_enter();
+        QCOMPARE(input()->text(), u"John "_s);
+        play(u"3:16"_s);
+        QCOMPARE(test::row_texts(list()), QStringList{u"01    约翰福音 3:16"_s});
+        // Emptying the box goes back to the pinyin start.
+        play(u"<ALL><BS>"_s);
+        QCOMPARE(m_widget->state().stage, u"book"_s);
+        QCOMPARE(hint(), SearchWidget::DEFAULT_HINT.toString());
+        // A digit and Space begin a numbered book.
+        play(u"2 "_s);
+        QCOMPARE(input()->text(), u"2 "_s);
+        QCOMPARE(test::row_texts(list()).first(), u"01    2 Samuel    撒母耳记下"_s);
+    }
+
     // With the database built from the full text: every book's code, typed key by key, ends on
     // that book or on a candidate list that holds it.
     void everyRealCodeFindsItsBook()

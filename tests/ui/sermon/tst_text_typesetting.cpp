@@ -295,8 +295,9 @@ private Q_SLOTS:
         const QRectF first_line = item.document()->documentLayout()->blockBoundingRect(item.document()->begin());
         const QRectF plain_line = plain.document()->documentLayout()->blockBoundingRect(plain.document()->begin());
         QVERIFY(qAbs(first_line.top() - (plain_line.top() + room * share)) < 0.5);
-        // Exactly: the canvas writes a height back that differs by more than half a pixel.
-        QVERIFY(qAbs(item.boundingRect().height() - (share > 0 ? std::max(box, text_height) : text_height)) < 0.05);
+        // Within what the canvas leaves alone: it writes back a height that differs by more than
+        // half a pixel (the layout places lines on its own grid, so a fraction may remain).
+        QVERIFY2(qAbs(item.boundingRect().height() - (share > 0 ? std::max(box, text_height) : text_height)) < 0.5, qPrintable(QString::number(item.boundingRect().height())));
         // Applied again (the canvas does after every edit), it stays put.
         apply_text_element(&item, element);
         QVERIFY(qAbs(item.document()->documentLayout()->blockBoundingRect(item.document()->begin()).top() - first_line.top()) < 0.5);

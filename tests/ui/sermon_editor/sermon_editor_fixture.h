@@ -15,6 +15,8 @@
 #include "ui/sermon/editor/sermon_editor_host.h"
 #include "ui/sermon/editor/sermon_editor_window.h"
 #include "ui/sermon/editor/slide_canvas.h"
+#include "ui/sermon/session/sermon_session.h"
+#include "ui/sermon_session/session_fakes.h"
 
 #include <QDir>
 #include <QImage>
@@ -114,11 +116,12 @@ private:
     }
 };
 
-// The main window as far as an editor without a session needs one: theme and config.ini.
+// The main window as far as an editor needs one: theme and config.ini, and a session whose
+// projection cannot be opened (there is no output screen).
 class StandInHost : public SermonEditorHost
 {
 public:
-    explicit StandInHost(AppConfig *config) : m_config(config) {}
+    explicit StandInHost(AppConfig *config) : m_config(config) { projection.can_open = false; }
 
     QString theme_name = QStringLiteral("dark");
     int overlay_openings = 0;
@@ -128,16 +131,11 @@ public:
     QWidget *main_splitter() const override { return nullptr; }
     QWidget *session_bar() const override { return nullptr; }
     void open_overlay() override { ++overlay_openings; }
-    PresentationController *sermon_controller() const override { return nullptr; }
-    QString projection_channel() const override { return QStringLiteral("scripture"); }
-    bool start_sermon_presentation(const SermonDocument &, int, const QString &) override { return false; }
-    void stop_sermon_presentation() override {}
-    void sermon_presentation_hot_update(const SermonDocument &, int, const QString &) override {}
-    void sermon_presentation_go_to(int) override {}
-    void show_scripture_channel() override {}
-    void show_sermon_channel() override {}
-    void update_session_chrome() override {}
-    void update_mode_badge() override {}
+    SermonSession *sermon_session() const override { return &session; }
+
+    FakeProjection projection;
+    // Declared after the projection it refers to.
+    mutable SermonSession session{projection};
 
 private:
     AppConfig *m_config;

@@ -554,7 +554,8 @@ private Q_SLOTS:
         canvas()->select_all();
         editor()->copy();
         const QByteArray before = settled();
-        editor()->setProperty("_presenting", true);
+        // As the session tells it when a presentation starts: the preview, every control locked.
+        editor()->presentation_started();
         const std::function<void()> commands[] = {
             [this] { editor()->add_slide(); },       [this] { editor()->delete_slides(); },
             [this] { editor()->duplicate_slides(); }, [this] { editor()->paste(); },
@@ -562,7 +563,7 @@ private Q_SLOTS:
             [this] { editor()->undo(); },            [this] { editor()->apply_background_to_all(); },
             [this] { editor()->clear_background_image(); }, [this] { editor()->add_picture(); },
             [this] { editor()->start_format_painter(false); },
-            [this] { QTest::mouseClick(editor()->insert_text_btn(), Qt::LeftButton); },
+            [this] { editor()->insert_text_btn()->toggle(); },
             [this] { Q_EMIT editor()->property_panel()->align_requested(QStringLiteral("left")); },
         };
         for (const auto &command : commands) {

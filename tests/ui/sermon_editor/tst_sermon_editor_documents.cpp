@@ -556,7 +556,7 @@ private Q_SLOTS:
         dialogs().texts.enqueue(QStringLiteral("放映中的讲章"));
         editor()->rename_document();
         const QByteArray before = f->json();
-        editor()->setProperty("_presenting", true);
+        editor()->presentation_started();
         if (command == u"new")
             editor()->new_document();
         else if (command == u"open")
@@ -574,7 +574,7 @@ private Q_SLOTS:
         editor()->export_pptx();
         QVERIFY(QFileInfo::exists(f->path(QStringLiteral("放映中.pptx"))));
         QVERIFY(editor()->is_modified());
-        editor()->setProperty("_presenting", false);
+        editor()->presentation_stopped(false);
     }
 
     // --- PowerPoint -------------------------------------------------------------------------------

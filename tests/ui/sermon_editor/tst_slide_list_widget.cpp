@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Veridane contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel_fixtures.h"
+#include "slide_list_drops.h"
 
 #include "support/widget_checks.h"
 #include "ui/sermon/editor/slide_list_view.h"
@@ -41,30 +42,6 @@ QPixmap solid(QSize size, QColor colour)
 QImage icon_image(const SlideListWidget &list, int row)
 {
     return list.list_view()->item(row)->icon().pixmap(SlideListWidget::THUMB_SIZE).toImage();
-}
-
-// The end of a drag of the data onto the viewport point, as the list receives it: entering,
-// moving to the point and dropping there. (Qt delivers a drop only to a widget that took the
-// drag when it entered.)
-void drag_and_drop(SlideListView *view, const QMimeData *data, QPoint point)
-{
-    QDragEnterEvent enter(QPoint(point.x(), 2), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &enter);
-    QDragMoveEvent move(point, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
-    QDropEvent drop(QPointF(point), Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &drop);
-}
-
-// Drags the rows of the list (the data the list itself puts on a drag) to the point.
-void drop_rows(SlideListWidget &list, const QList<int> &rows, QPoint point)
-{
-    SlideListView *view = list.list_view();
-    QModelIndexList indexes;
-    for (int row : rows)
-        indexes.append(view->model()->index(row, 0));
-    std::unique_ptr<QMimeData> data(view->model()->mimeData(indexes));
-    drag_and_drop(view, data.get(), point);
 }
 
 QPoint below_row(const SlideListWidget &list, int row)

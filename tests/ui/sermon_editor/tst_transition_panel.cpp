@@ -77,8 +77,8 @@ private Q_SLOTS:
         QCOMPARE(checked_kind(panel), u"none"_s);
     }
 
-    // Choosing a kind stores it with the box's duration; "无切换" stores 0, which reads back
-    // as 500 once the deck is saved and opened again.
+    // Choosing a kind stores it with the box's duration; "无切换" stores 0, which reads back as 0
+    // once the deck is saved and opened again.
     void choosing_kinds()
     {
         Slide slide = new_slide();
@@ -98,13 +98,44 @@ private Q_SLOTS:
         QVERIFY(!panel.duration_spin()->isEnabled());
         SermonDocument document = new_document();
         document.slides = {slide};
-        QCOMPARE(document_from_json(document_to_json(document)).slides.at(0).transition, (SlideTransition{u"none"_s, 500}));
+        QCOMPARE(document_from_json(document_to_json(document)).slides.at(0).transition, (SlideTransition{u"none"_s, 0}));
         const int before = int(changed.count());
 
         // The duration of a slide without transition is not written.
         panel.duration_spin()->setValue(800);
         QCOMPARE(slide.transition.duration_ms, 0);
         QCOMPARE(changed.count(), before);
+    }
+
+    // A slide saved without transition comes back with 0 ms (decks of earlier versions came back
+    // with 500): choosing a visible kind there starts from 500, not from a 0 that shows nothing. A
+    // visible kind stored with 0 ms is a cut the operator chose and is shown as such.
+    void reopened_slide_without_transition()
+    {
+        SermonDocument document = new_document();
+        document.slides[0].transition = SlideTransition{u"none"_s, 0};
+        document.slides.append(new_slide());
+        document.slides[1].transition = SlideTransition{u"fade"_s, 0};
+        SermonDocument reopened = document_from_json(document_to_json(document));
+        QCOMPARE(reopened.slides.at(1).transition, (SlideTransition{u"fade"_s, 0}));
+
+        TransitionPanel panel;
+        panel.show();
+        panel.set_slide(&reopened.slides[1]);
+        QCOMPARE(panel.duration_spin()->value(), 0);
+        QVERIFY(panel.duration_spin()->isEnabled());
+
+        Slide &slide = reopened.slides[0];
+        panel.set_slide(&slide);
+        QCOMPARE(panel.duration_spin()->value(), 0);
+        QTest::mouseClick(button_for(panel, u"fade"_s), Qt::LeftButton);
+        QCOMPARE(slide.transition, (SlideTransition{u"fade"_s, 500}));
+        QCOMPARE(panel.duration_spin()->value(), 500);
+        // Once visible, 0 can be chosen on purpose and is kept when the kind changes.
+        type_into(panel.duration_spin(), u"0"_s);
+        QCOMPARE(slide.transition.duration_ms, 0);
+        QTest::mouseClick(button_for(panel, u"wipe"_s), Qt::LeftButton);
+        QCOMPARE(slide.transition, (SlideTransition{u"wipe"_s, 0}));
     }
 
     // A duration beyond 3000 cannot be typed; arrow steps go by 100 and stop at the end.

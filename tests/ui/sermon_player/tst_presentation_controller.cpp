@@ -83,11 +83,11 @@ struct Recorder
         QObject::connect(&c, &PresentationController::started, &c, [this] { ++started; });
         QObject::connect(&c, &PresentationController::stopped, &c, [this] { ++stopped; });
         QObject::connect(&c, &PresentationController::slide_changed, &c,
-                         [this, &c](const SermonDocument &, int index, const QString &) {
+                         [this](const SermonDocument &, int index, const QString &,
+                                PresentationController::SlideChange change) {
                              changed << index;
-                             flags << qMakePair(c._hot_refresh, c._pending_reveal);
-                             c._hot_refresh = false;
-                             c._pending_reveal = false;
+                             flags << qMakePair(change == PresentationController::SlideChange::InPlace,
+                                                change == PresentationController::SlideChange::BackToEnd);
                          });
     }
 };

@@ -30,27 +30,29 @@ private Q_SLOTS:
 
     void channel_sets_buttons_and_label_data()
     {
-        QTest::addColumn<QString>("channel");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("sermon_on_air");
-        QTest::newRow("sermon with page") << QStringLiteral("sermon") << QStringLiteral("3/12")
-                                          << QStringLiteral("观众：讲篇  3/12") << true;
-        QTest::newRow("sermon without page") << QStringLiteral("sermon") << QString() << QStringLiteral("观众：讲篇") << true;
-        QTest::newRow("scripture") << QStringLiteral("scripture") << QString() << QStringLiteral("观众：经文") << false;
-        QTest::newRow("unknown is scripture") << QStringLiteral("other") << QString() << QStringLiteral("观众：经文") << false;
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("black");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("sermon with page") << true << QStringLiteral("3/12") << false << QStringLiteral("观众：讲篇  3/12");
+        QTest::newRow("sermon without page") << true << QString() << false << QStringLiteral("观众：讲篇");
+        QTest::newRow("scripture") << false << QString() << false << QStringLiteral("观众：经文");
+        // Under black the bar says so, and nothing pages.
+        QTest::newRow("black over the sermon") << true << QStringLiteral("3/12") << true
+                                               << QStringLiteral("观众：黑屏（讲篇 3/12 · 按 B 恢复）");
+        QTest::newRow("black over scripture") << false << QString() << true << QStringLiteral("观众：黑屏（经文 · 按 B 恢复）");
     }
     void channel_sets_buttons_and_label()
     {
-        QFETCH(QString, channel);
-        QFETCH(QString, page);
-        QFETCH(QString, label);
         QFETCH(bool, sermon_on_air);
+        QFETCH(QString, page);
+        QFETCH(bool, black);
+        QFETCH(QString, label);
         SessionBar bar;
-        bar.set_channel(channel, page);
+        bar.set_on_air(sermon_on_air ? SermonChannel::Sermon : SermonChannel::Scripture, page, black);
         QCOMPARE(bar.status_label()->text(), label);
-        QCOMPARE(bar.prev_button()->isEnabled(), sermon_on_air);
-        QCOMPARE(bar.next_button()->isEnabled(), sermon_on_air);
+        QCOMPARE(bar.prev_button()->isEnabled(), sermon_on_air && !black);
+        QCOMPARE(bar.next_button()->isEnabled(), sermon_on_air && !black);
         QCOMPARE(bar.scripture_button()->isEnabled(), sermon_on_air);
         QCOMPARE(bar.sermon_button()->isEnabled(), !sermon_on_air);
         QVERIFY(bar.end_button()->isEnabled());
@@ -65,7 +67,7 @@ private Q_SLOTS:
     {
         SessionBar bar;
         bar.show();
-        bar.set_channel(QStringLiteral("scripture"));
+        bar.set_on_air(SermonChannel::Scripture);
         QSignalSpy prev(&bar, &SessionBar::prev_page);
         QSignalSpy next(&bar, &SessionBar::next_page);
         QSignalSpy scripture(&bar, &SessionBar::to_scripture);

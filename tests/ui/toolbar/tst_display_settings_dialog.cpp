@@ -6,6 +6,9 @@
 // colour and picture choosers through their seams, late font loading, and keys typed into its
 // fields.
 
+#include "core/second_translation.h"
+#include "support/fixture_db.h"
+#include "support/snapshot.h"
 #include "ui/toolbar/color_preview.h"
 #include "ui/fonts.h"
 #include "ui/toolbar/display_settings_dialog.h"
@@ -13,6 +16,10 @@
 #include "ui/toolbar/settings_font_combo_box.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
@@ -57,10 +64,93 @@ class TestDisplaySettingsDialog : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_translations;
+
 private Q_SLOTS:
     void initTestCase()
     {
         install_font_substitutions();
+        QVERIFY(m_translations.isValid());
+        test::make_translation_fixture(m_translations.path(), QStringLiteral("TEB.db"));
+        QFile broken(m_translations.filePath(QStringLiteral("bad.db")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'z'));
+    }
+
+    // The section lists "无" and every database of the folders; one that cannot be read, or a
+    // stored choice that is gone, stays listed but cannot be chosen, with the reason under it.
+    void translation_choices_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none") << QString() << QStringLiteral("无（只显示和合本）") << QString();
+        QTest::newRow("found") << QStringLiteral("TEB.db") << QStringLiteral("Test English Bible（TEB）") << QString();
+        QTest::newRow("broken") << QStringLiteral("bad.db") << QStringLiteral("bad.db（无法读取）")
+                                << QStringLiteral("译本数据库 bad.db 无法读取（不是可用的经文数据库），只显示和合本经文。");
+        QTest::newRow("gone") << QStringLiteral("gone.db") << QStringLiteral("gone.db（找不到）")
+                              << QStringLiteral("找不到译本数据库 gone.db，只显示和合本经文。");
+    }
+
+    void translation_choices()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        DisplaySettings settings = default_display_settings();
+        settings.insert(QStringLiteral("second_translation"), stored);
+        DisplaySettingsDialog dialog(settings);
+        dialog.set_translation_catalog([this] { return find_translations({m_translations.path()}); });
+        dialog.reload_translations();
+        QComboBox *choice = dialog.translation_field();
+        QCOMPARE(tab_of(dialog, choice), QStringLiteral("双语经文"));
+        QCOMPARE(label_of(choice), QStringLiteral("第二译本"));
+        QCOMPARE(choice->currentText(), shown);
+        QCOMPARE(dialog.translation_message()->text(), message);
+        QCOMPARE(dialog.translation_message()->isHidden(), message.isEmpty());
+        QCOMPARE(dialog.get_settings().value(QStringLiteral("second_translation")), QVariant(stored));
+        auto *model = qobject_cast<QStandardItemModel *>(choice->model());
+        QVERIFY(model);
+        const int bad = choice->findData(QStringLiteral("bad.db"));
+        QVERIFY(bad > 0);
+        QVERIFY(!model->item(bad)->isEnabled());
+        QVERIFY(model->item(choice->findData(QStringLiteral("TEB.db")))->isEnabled());
+        dialog.tabs()->setCurrentIndex(3);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        test::save_snapshot(&dialog, QStringLiteral("settings_translation_") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // Choosing a translation, its placement, size and colour hands all four back; a layout
+    // stored in any letter case reads, anything else reads as beneath.
+    void translation_settings_round_trip()
+    {
+        DisplaySettings settings = default_display_settings();
+        settings.insert(QStringLiteral("second_translation_layout"), QStringLiteral(" BESIDE "));
+        DisplaySettingsDialog dialog(settings);
+        QCOMPARE(dialog.translation_layout_field()->currentText(), QStringLiteral("左右两栏并排"));
+        // Before the databases are read (the dialog not yet shown) the stored choice passes through.
+        QCOMPARE(dialog.get_settings().value(QStringLiteral("second_translation")), QVariant(QString()));
+        dialog.set_translation_catalog([this] { return find_translations({m_translations.path()}); });
+        dialog.show();
+        QTRY_VERIFY(dialog.translation_field()->count() > 1);
+        dialog.translation_field()->setCurrentIndex(dialog.translation_field()->findData(QStringLiteral("TEB.db")));
+        dialog.translation_layout_field()->setCurrentIndex(0);
+        dialog.number_field(QStringLiteral("second_translation_size"))->setValue(95);
+        QCOMPARE(label_of(dialog.number_field(QStringLiteral("second_translation_size"))), QStringLiteral("译文字号"));
+        dialog.set_color_picker([](const QColor &, QWidget *) { return std::optional<QColor>(QColor(0x12, 0x34, 0x56)); });
+        QTest::mouseClick(dialog.color_field(QStringLiteral("second_translation_color")), Qt::LeftButton);
+        const DisplaySettings chosen = dialog.get_settings();
+        QCOMPARE(chosen.value(QStringLiteral("second_translation")), QVariant(QStringLiteral("TEB.db")));
+        QCOMPARE(chosen.value(QStringLiteral("second_translation_layout")), QVariant(QStringLiteral("beneath")));
+        QCOMPARE(chosen.value(QStringLiteral("second_translation_size")), QVariant(95));
+        QCOMPARE(chosen.value(QStringLiteral("second_translation_color")), QVariant(QStringLiteral("#123456")));
+
+        settings.insert(QStringLiteral("second_translation_layout"), QStringLiteral("diagonal"));
+        settings.insert(QStringLiteral("second_translation_size"), 400);
+        dialog.reload(settings);
+        QCOMPARE(dialog.translation_layout_field()->currentIndex(), 0);
+        QCOMPARE(dialog.number_field(QStringLiteral("second_translation_size"))->value(), 150);
     }
 
     void frame()
@@ -76,7 +166,7 @@ private Q_SLOTS:
         QStringList tabs;
         for (int i = 0; i < dialog.tabs()->count(); ++i)
             tabs.append(dialog.tabs()->tabText(i));
-        QCOMPARE(tabs, QStringList({"文字设置", "布局与底注", "背景"}));
+        QCOMPARE(tabs, QStringList({"文字设置", "布局与底注", "背景", "双语经文"}));
         QStringList sub_tabs;
         for (int i = 0; i < dialog.sub_tabs()->count(); ++i)
             sub_tabs.append(dialog.sub_tabs()->tabText(i));

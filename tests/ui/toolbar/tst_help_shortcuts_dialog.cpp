@@ -132,7 +132,7 @@ private Q_SLOTS:
                  QStringLiteral("常用操作一览 · 随时按 F1 打开"));
         QString tip = QStringLiteral("当前版本 %1。输入框内按键交给当前控件。").arg(APP_VERSION);
         if (sermon)
-            tip += QStringLiteral("放映中空格和方向键用于步进 / 翻页。讲篇与经文切换的淡化时长在显示设置里。");
+            tip += QStringLiteral("空格和方向键控制观众正在看的经文或讲篇（编辑器开着、缩略图选中时也一样）。讲篇与经文切换的淡化时长在显示设置里。");
         const auto *tip_label = dialog.findChild<QLabel *>(QStringLiteral("helpTip"));
         QCOMPARE(tip_label->text(), tip);
         QVERIFY(tip_label->wordWrap());

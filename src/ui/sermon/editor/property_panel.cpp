@@ -82,6 +82,9 @@ PropertyPanel::PropertyPanel(QWidget *parent)
 QSpinBox *PropertyPanel::_make_spin(int minimum, int maximum, int value)
 {
     auto *spin = new QSpinBox;
+    // A typed value counts once it is confirmed (Enter or leaving the box); arrows count at once.
+    // While presenting each value goes to the projection, which must not show every keystroke.
+    spin->setKeyboardTracking(false);
     spin->setRange(minimum, maximum);
     spin->setValue(value);
     return spin;

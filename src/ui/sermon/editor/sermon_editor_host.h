@@ -3,9 +3,8 @@
 #pragma once
 
 // What the sermon editor asks of the window it is laid over: the theme and configuration, the
-// widgets that bound the overlay, and the sermon session it presents through (the presentation
-// controller, the projection channel and the session operations). The main window's mounting
-// implements it; a test can stand in with a fake.
+// widgets that bound the overlay, and the sermon session it presents through. The main window's
+// mounting implements it; a test can stand in with a fake.
 
 #include <QString>
 
@@ -14,8 +13,7 @@ class QWidget;
 namespace veridane {
 
 class AppConfig;
-class PresentationController;
-struct SermonDocument;
+class SermonSession;
 
 class SermonEditorHost
 {
@@ -32,18 +30,8 @@ public:
     // Shows the overlay the way the "讲篇" button does (fitted, raised, the button checked).
     virtual void open_overlay() = 0;
 
-    virtual PresentationController *sermon_controller() const = 0;
-    // "sermon" or "scripture".
-    virtual QString projection_channel() const = 0;
-    virtual bool start_sermon_presentation(const SermonDocument &document, int index, const QString &assets_root) = 0;
-    virtual void stop_sermon_presentation() = 0;
-    virtual void sermon_presentation_hot_update(const SermonDocument &document, int index,
-                                                const QString &assets_root) = 0;
-    virtual void sermon_presentation_go_to(int index) = 0;
-    virtual void show_scripture_channel() = 0;
-    virtual void show_sermon_channel() = 0;
-    virtual void update_session_chrome() = 0;
-    virtual void update_mode_badge() = 0;
+    // The session the editor presents through; null where there is none.
+    virtual SermonSession *sermon_session() const = 0;
 };
 
 } // namespace veridane

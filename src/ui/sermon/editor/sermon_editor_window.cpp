@@ -29,7 +29,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -88,7 +87,6 @@ SermonEditorWindow::SermonEditorWindow(std::unique_ptr<SermonStore> store, QWidg
     m_status_bar->setSizeGripEnabled(false);
     layout->addWidget(m_status_bar);
     _build_menus();
-    _build_present_shortcuts();
 
     m_thumbnail_timer.setInterval(THUMBNAIL_TICK_MS);
     connect(&m_thumbnail_timer, &QTimer::timeout, this, &SermonEditorWindow::_thumbnail_tick);
@@ -274,25 +272,6 @@ void SermonEditorWindow::_build_menus()
     m_menus = {file, edit, present};
 }
 
-void SermonEditorWindow::_build_present_shortcuts()
-{
-    const std::pair<Qt::Key, bool> keys[] = {
-        {Qt::Key_Space, true}, {Qt::Key_Down, true}, {Qt::Key_Right, true}, {Qt::Key_Up, false}, {Qt::Key_Left, false}};
-    for (const auto &[key, forward] : keys) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        shortcut->setAutoRepeat(true);
-        shortcut->setEnabled(false);
-        connect(shortcut, &QShortcut::activated, this, [this, forward] {
-            if (forward)
-                _present_next();
-            else
-                _present_prev();
-        });
-        m_present_shortcuts.append(shortcut);
-    }
-}
-
 void SermonEditorWindow::_connect_parts()
 {
     connect(m_save_button, &QPushButton::clicked, this, [this] { save(); });
@@ -356,21 +335,11 @@ void SermonEditorWindow::_connect_parts()
     connect(m_anim_panel, &AnimPanel::changed, this, &SermonEditorWindow::_on_anim_changed);
     connect(m_anim_panel, &AnimPanel::status_message, this, [this](const QString &text, int ms) { _status(text, ms); });
     connect(m_transition_panel, &TransitionPanel::changed, this, &SermonEditorWindow::_on_transition_changed);
-}
-
-QWidget *SermonEditorWindow::play_button_widget() const
-{
-    return m_play;
-}
-
-QWidget *SermonEditorWindow::stop_button_widget() const
-{
-    return m_stop;
-}
-
-QWidget *SermonEditorWindow::edit_button_widget() const
-{
-    return m_edit;
+    // Leaving a field ends what held an edit back from the projection.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        if (m_presenting && m_output_stale && old && isAncestorOf(old))
+            _note_live_edit();
+    });
 }
 
 SermonEditorHost *SermonEditorWindow::host() const

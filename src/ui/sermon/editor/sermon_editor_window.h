@@ -12,8 +12,9 @@
 // what is shown of the document (…_view.cpp), documents (…_documents.cpp), templates and
 // PowerPoint (…_files.cpp), undo and the clipboard (…_history.cpp), slides and backgrounds
 // (…_slides.cpp), inserting and the format painter (…_insert.cpp), the canvas's and panels'
-// notices and the keys (…_notices.cpp), presenting (…_presenting.cpp). The main window reaches
-// the editor through the invokable operations below.
+// notices and the keys (…_notices.cpp), presenting (…_presenting.cpp). While a presentation runs
+// the editor is the sermon session's presenter view; it asks the session (through its host) to
+// start, step, jump, update and stop.
 
 #include "core/sermon/sermon_records.h"
 #include "core/sermon/sermon_store.h"
@@ -21,6 +22,7 @@
 #include "ui/sermon/editor/editor_dialogs.h"
 #include "ui/sermon/editor/element_clipboard.h"
 #include "ui/sermon/editor/undo_history.h"
+#include "ui/sermon/session/presenter_view.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -37,7 +39,6 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPushButton;
-class QShortcut;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -51,20 +52,15 @@ class PresentationController;
 class PropertyPanel;
 class SermonComboBox;
 class SermonEditorHost;
+class SermonSession;
 class SlideCanvas;
 class SlideListWidget;
 class SlideStage;
 class TransitionPanel;
 
-class SermonEditorWindow : public QWidget
+class SermonEditorWindow : public QWidget, public PresenterView
 {
     Q_OBJECT
-    // Read and set by the main window's session code (it may find a presentation the editor does
-    // not know of and put the editor into its presenting state).
-    Q_PROPERTY(bool _presenting READ is_presenting WRITE _set_presenting)
-    Q_PROPERTY(QWidget *play_btn READ play_button_widget)
-    Q_PROPERTY(QWidget *stop_btn READ stop_button_widget)
-    Q_PROPERTY(QWidget *edit_btn READ edit_button_widget)
 
 public:
     static constexpr int THUMBNAIL_WIDTH = 336;
@@ -135,7 +131,6 @@ public:
     QPushButton *back_btn() const { return m_back; }
     // The menu entry with this text (menus searched in order), or null.
     QAction *menu_action(const QString &text) const;
-    const QList<QShortcut *> &present_shortcuts() const { return m_present_shortcuts; }
     QTimer *thumbnail_timer() { return &m_thumbnail_timer; }
     QTimer *style_save_timer() { return &m_style_save_timer; }
     QTimer *property_burst_timer() { return &m_burst_timer; }
@@ -162,11 +157,11 @@ public:
     bool open_path(const QString &path);
 
     // --- hiding and closing ---
-    Q_INVOKABLE bool request_close();
-    Q_INVOKABLE bool stash_and_hide();
-    Q_INVOKABLE bool confirm_close_app();
-    Q_INVOKABLE void apply_theme(const QString &theme = QStringLiteral("dark"));
-    Q_INVOKABLE void fit_to_parent();
+    bool request_close();
+    bool stash_and_hide();
+    bool confirm_close_app();
+    void apply_theme(const QString &theme = QStringLiteral("dark"));
+    void fit_to_parent();
     void reload_last_text_style();
     QString theme() const { return m_theme; }
 
@@ -197,8 +192,8 @@ public:
     void show_slide(int index, bool sync_output = true);
 
     // --- keys and notices (…_notices.cpp) ---
-    Q_INVOKABLE bool consume_escape();
-    Q_INVOKABLE bool _focus_is_text_field() const;
+    bool consume_escape();
+    bool _focus_is_text_field() const;
     // One wheel step of the page (negative: the next slide).
     void _wheel_page(int step);
     // A wheel step that reached the window itself at now_ms: pages unless it follows the last
@@ -206,24 +201,30 @@ public:
     bool _page_by_wheel(int step, qint64 now_ms);
 
     // --- presenting (…_presenting.cpp) ---
-    Q_INVOKABLE void start_presentation();
-    Q_INVOKABLE void stop_presentation();
-    Q_INVOKABLE void on_presentation_stopped(bool reshow = true);
-    Q_INVOKABLE void pause_for_scripture();
-    Q_INVOKABLE void resume_from_scripture();
-    Q_INVOKABLE void mirror_present_slide(const SermonDocument &document, int index, const QString &assets_root,
-                                          bool prepare = true, int anim_cursor = 0, bool pending_reveal = false);
-    Q_INVOKABLE void mirror_present_steps(const QList<AnimStep> &steps, int anim_cursor = -1);
-    Q_INVOKABLE void mirror_present_reveal();
-    Q_INVOKABLE void sync_from_controller(bool rebuild_canvas = false);
-    Q_INVOKABLE void _present_next();
-    Q_INVOKABLE void _present_prev();
-    Q_INVOKABLE void _enter_present_preview();
-    Q_INVOKABLE void _set_present_shortcuts_enabled(bool on);
-    Q_INVOKABLE void _update_present_edit_btn();
+    void start_presentation();
+    void stop_presentation();
+    // The session's presenter view.
+    void presentation_started() override;
+    void presentation_stopped(bool reshow) override;
+    void scripture_on_air() override;
+    void sermon_back_on_air() override;
+    void mirror_slide(const SermonDocument &document, int index, const QString &assets_root, int cursor,
+                      bool reveal) override;
+    void mirror_steps(const QList<AnimStep> &steps, int cursor) override;
+    void mirror_reveal() override;
+    void black_on_air(bool on) override;
+    void follow_session() override { sync_from_controller(); }
+    void flush_pending_edits() override;
+    bool presenter_visible() const override { return isVisible(); }
+    // Follows the presentation's slide and step (rebuild: the canvas shows the slide too).
+    void sync_from_controller(bool rebuild_canvas = false);
+    void _present_next();
+    void _present_prev();
     // "编辑" / "预览".
     void toggle_present_edit();
     void show_scripture_from_menu();
+    // Edits made while presenting that have not reached the projection yet.
+    bool live_output_pending() const { return m_output_stale; }
 
 Q_SIGNALS:
     // The overlay hid itself.
@@ -239,12 +240,7 @@ private:
     void _build_tool_bar();
     void _build_body();
     void _build_menus();
-    void _build_present_shortcuts();
     void _connect_parts();
-    QWidget *play_button_widget() const;
-    QWidget *stop_button_widget() const;
-    QWidget *edit_button_widget() const;
-    void _set_presenting(bool on) { m_presenting = on; }
     QString _parent_theme() const;
     void _apply_fixed_sizes();
     void _status(const QString &text, int ms);
@@ -321,7 +317,17 @@ private:
     void _refresh_audience_preview(std::optional<int> index = std::nullopt, std::optional<int> cursor = std::nullopt);
     void _set_data_controls_enabled(bool on);
     void _present_step(bool forward);
+    void _enter_present_preview();
+    void _update_present_edit_btn();
+    // The caption while presenting: this one, or that the audience sees scripture now.
+    void _present_caption(const QString &caption);
+    SermonSession *_session() const;
     PresentationController *_controller() const;
+    // Where the slide on air stands in the editor's document (the editor's slide when it is gone).
+    int _on_air_index() const;
+    // An edit while presenting: it goes out once nothing defers it.
+    void _note_live_edit();
+    bool _typing_in_progress() const;
     void _show_overlay();
 
     // The stores first: the document's work folder must be known while the widgets are built.
@@ -367,7 +373,11 @@ private:
     bool m_syncing_from_controller = false;
     bool m_live_held = false;
     bool m_suppress_reshow = false;
-    QList<QShortcut *> m_present_shortcuts;
+    // An edit made while presenting has not been handed to the session yet.
+    bool m_output_stale = false;
+    // The presentation goes on while the audience sees scripture.
+    bool m_scripture_on_air = false;
+    bool m_live_push_scheduled = false;
 
     // widgets, owned by their parents
     QMenuBar *m_menu_bar = nullptr;

@@ -246,6 +246,7 @@ void SermonEditorWindow::_on_transition_changed()
 {
     if (!_edit_allowed())
         return;
+    // Marking the change hands it to the session: the next page turn plays the new transition.
     _set_modified(true);
 }
 

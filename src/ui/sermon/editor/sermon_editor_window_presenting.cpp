@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Veridane contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Presenting from the editor through the main window's session: starting and stopping, the
-// preview stage that mirrors the projection, the editing canvas beside it, live output with hot
-// updates, and the pause while scripture is on air.
+// Presenting from the editor through the sermon session: starting and stopping, the preview stage
+// that mirrors the projection, the editing canvas beside it, live output of edits, and stepping
+// aside while scripture is on air.
 #include "ui/sermon/editor/sermon_editor_window.h"
 
+#include "core/clock.h"
 #include "ui/sermon/editor/anim_panel.h"
 #include "ui/sermon/editor/background_panel.h"
 #include "ui/sermon/editor/property_panel.h"
@@ -16,14 +17,18 @@
 #include "ui/sermon/player/presentation_controller.h"
 #include "ui/sermon/player/slide_stage.h"
 #include "ui/sermon/sermon_combo_box.h"
+#include "ui/sermon/session/sermon_session.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextEdit>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSermonEditor)
 
@@ -34,15 +39,21 @@ namespace {
 const QString PREVIEW_CAPTION = QStringLiteral("放映预览 · 与观众同画（空格步进；点「编辑」可改对齐/格式）");
 const QString SPLIT_CAPTION = QStringLiteral("放映中编辑 · 左侧改、右侧跟观众");
 const QString EDIT_BUTTON_CAPTION = QStringLiteral("放映中编辑 · 点选元素后可对齐、格式刷或改属性");
-const QString SCRIPTURE = QStringLiteral("scripture");
-const QString SERMON = QStringLiteral("sermon");
+const QString SCRIPTURE_CAPTION =
+    QStringLiteral("观众正在看经文 · 方向键和空格控制经文；点底栏「显示讲篇」回到这一页");
 
 } // namespace
 
-PresentationController *SermonEditorWindow::_controller() const
+SermonSession *SermonEditorWindow::_session() const
 {
     SermonEditorHost *h = host();
-    return h ? h->sermon_controller() : nullptr;
+    return h ? h->sermon_session() : nullptr;
+}
+
+PresentationController *SermonEditorWindow::_controller() const
+{
+    SermonSession *session = _session();
+    return session ? &session->controller() : nullptr;
 }
 
 void SermonEditorWindow::_show_overlay()
@@ -61,19 +72,26 @@ void SermonEditorWindow::_show_overlay()
 void SermonEditorWindow::start_presentation()
 {
     SermonEditorHost *h = host();
-    if (!h) {
+    SermonSession *session = h ? h->sermon_session() : nullptr;
+    if (!h || !session) {
         m_dialogs->warning(this, QStringLiteral("放映"), QStringLiteral("无法连接到主窗口。"));
         return;
     }
     _commit_geometry();
     QDir().mkpath(work_folder());
     // The session keeps its own copy: it must share no storage with the records being edited.
-    if (!h->start_sermon_presentation(unshared_copy(doc), m_slide_index, work_folder())) {
+    if (!session->start(unshared_copy(doc), m_slide_index, work_folder())) {
         m_dialogs->information(this, QStringLiteral("放映"), QStringLiteral("无法打开扩展显示，请检查屏幕设置。"));
         return;
     }
+    _show_overlay();
+}
+
+void SermonEditorWindow::presentation_started()
+{
     m_presenting = true;
     m_edit_canvas_open = false;
+    m_output_stale = false;
     m_thumbnail_timer.stop();
     m_thumbnail_queue.clear();
     if (m_canvas->is_drawing()) {
@@ -81,29 +99,28 @@ void SermonEditorWindow::start_presentation()
         _uncheck_insert_buttons();
     }
     end_format_painter(QString());
-    _set_present_shortcuts_enabled(true);
     m_play->setEnabled(false);
     m_stop->setEnabled(true);
     _enter_present_preview();
-    _show_overlay();
-    h->update_session_chrome();
 }
 
 void SermonEditorWindow::stop_presentation()
 {
-    if (SermonEditorHost *h = host())
-        h->stop_sermon_presentation();
+    if (SermonSession *session = _session())
+        session->stop();
     else
-        on_presentation_stopped();
+        presentation_stopped(true);
 }
 
-void SermonEditorWindow::on_presentation_stopped(bool reshow)
+void SermonEditorWindow::presentation_stopped(bool reshow)
 {
     const bool was_presenting = m_presenting;
     m_presenting = false;
     m_edit_canvas_open = false;
     m_live_held = false;
-    _set_present_shortcuts_enabled(false);
+    m_output_stale = false;
+    m_scripture_on_air = false;
+    m_preview->set_black(false);
     m_play->setEnabled(true);
     m_stop->setEnabled(false);
     m_anim_panel->set_play_cursor(AnimPanel::NOT_PRESENTING);
@@ -112,11 +129,6 @@ void SermonEditorWindow::on_presentation_stopped(bool reshow)
     if (was_presenting)
         _status(QStringLiteral("放映已结束"), 3000);
     show_slide(m_slide_index, false);
-    // The session's chrome was brought up to date while this editor still counted as presenting.
-    if (was_presenting) {
-        if (SermonEditorHost *h = host())
-            h->update_session_chrome();
-    }
     if (!m_suppress_reshow && reshow)
         _show_overlay();
 }
@@ -129,7 +141,7 @@ bool SermonEditorWindow::confirm_close_app()
         m_suppress_reshow = false;
         // Without a session to answer, the editor ends its presenting state itself.
         if (m_presenting)
-            on_presentation_stopped(false);
+            presentation_stopped(false);
     }
     return _confirm_discard();
 }
@@ -228,7 +240,7 @@ void SermonEditorWindow::_open_editing_canvas(const QString &caption)
     }
     if (m_presenting) {
         _apply_stage_layout(StageLayout::Split);
-        m_caption->setText(caption.isEmpty() ? SPLIT_CAPTION : caption);
+        _present_caption(caption.isEmpty() ? SPLIT_CAPTION : caption);
     } else {
         _apply_stage_layout(StageLayout::Edit);
     }
@@ -241,7 +253,7 @@ void SermonEditorWindow::_enter_present_preview()
     m_edit_canvas_open = false;
     m_preview->set_assets_root(work_folder());
     _apply_stage_layout(StageLayout::Present);
-    m_caption->setText(PREVIEW_CAPTION);
+    _present_caption(PREVIEW_CAPTION);
     _update_present_edit_btn();
     PresentationController *controller = _controller();
     if (controller && controller->active && controller->doc && !controller->doc->slides.isEmpty()) {
@@ -267,12 +279,6 @@ bool SermonEditorWindow::_canvas_wanted() const
     return m_canvas->is_drawing() || m_canvas->is_format_painting() || m_edit_canvas_open || _focus_is_text_field();
 }
 
-void SermonEditorWindow::_set_present_shortcuts_enabled(bool on)
-{
-    for (QShortcut *shortcut : std::as_const(m_present_shortcuts))
-        shortcut->setEnabled(on);
-}
-
 // --- stepping and following ----------------------------------------------------------------------
 
 void SermonEditorWindow::_present_next()
@@ -287,21 +293,14 @@ void SermonEditorWindow::_present_prev()
 
 void SermonEditorWindow::_present_step(bool forward)
 {
-    SermonEditorHost *h = host();
-    if (!m_presenting || _focus_is_text_field() || !h)
+    SermonSession *session = _session();
+    if (!m_presenting || _focus_is_text_field() || !session)
         return;
-    if (h->projection_channel() != SERMON) {
-        h->show_sermon_channel();
-        if (h->projection_channel() != SERMON)
-            return;
-    }
-    if (PresentationController *controller = _controller()) {
-        if (forward)
-            controller->advance();
-        else
-            controller->prev();
-    }
-    sync_from_controller();
+    // The session switches the sermon back on air first, and has the editor follow it after.
+    if (forward)
+        session->next();
+    else
+        session->prev();
 }
 
 void SermonEditorWindow::sync_from_controller(bool rebuild_canvas)
@@ -327,6 +326,9 @@ void SermonEditorWindow::sync_from_controller(bool rebuild_canvas)
         }
         m_slide_list->set_current_row_silently(index);
         m_syncing_from_controller = false;
+    } else if (m_slide_list->current_index() != index) {
+        // A slide picked while the session refused to move (black screen): the list goes back.
+        m_slide_list->set_current_row_silently(index);
     }
     if (isVisible())
         m_anim_panel->set_play_cursor(controller->anim_cursor);
@@ -343,21 +345,20 @@ void SermonEditorWindow::sync_from_controller(bool rebuild_canvas)
 
 // --- mirroring the projection --------------------------------------------------------------------
 
-void SermonEditorWindow::mirror_present_slide(const SermonDocument &document, int index, const QString &assets_root,
-                                              bool prepare, int anim_cursor, bool pending_reveal)
+void SermonEditorWindow::mirror_slide(const SermonDocument &document, int index, const QString &assets_root, int cursor,
+                                      bool reveal)
 {
-    Q_UNUSED(prepare);
     if (!m_presenting || document.slides.isEmpty() || index < 0 || index >= document.slides.size())
         return;
     if (!m_edit_canvas_open)
-        m_caption->setText(PREVIEW_CAPTION);
+        _present_caption(PREVIEW_CAPTION);
     m_preview->set_assets_root(assets_root.isEmpty() ? m_store->sermon_dir(document.id) : assets_root);
     const Slide &slide = document.slides.at(index);
-    if (pending_reveal) {
+    if (reveal) {
         m_preview->show_slide(document, slide, false);
         m_preview->reveal_all();
     } else {
-        m_preview->hot_refresh(document, slide, anim_cursor);
+        m_preview->hot_refresh(document, slide, cursor);
     }
     if (!m_edit_canvas_open && !doc.slides.isEmpty()) {
         const int own = std::clamp(index, 0, int(doc.slides.size()) - 1);
@@ -366,16 +367,14 @@ void SermonEditorWindow::mirror_present_slide(const SermonDocument &document, in
         m_anim_panel->set_slide(&doc.slides[own]);
         _refresh_caption();
     }
-    m_anim_panel->set_play_cursor(std::max(0, anim_cursor));
+    m_anim_panel->set_play_cursor(std::max(0, cursor));
 }
 
-void SermonEditorWindow::mirror_present_steps(const QList<AnimStep> &steps, int anim_cursor)
+void SermonEditorWindow::mirror_steps(const QList<AnimStep> &steps, int cursor)
 {
     if (!m_presenting)
         return;
-    PresentationController *controller = _controller();
-    const int cursor = anim_cursor >= 0 ? anim_cursor : (controller ? controller->anim_cursor : 0);
-    if (controller && controller->active)
+    if (PresentationController *controller = _controller(); controller && controller->active)
         m_anim_panel->set_play_cursor(cursor);
     if (steps.isEmpty())
         return;
@@ -386,31 +385,95 @@ void SermonEditorWindow::mirror_present_steps(const QList<AnimStep> &steps, int 
     });
 }
 
-void SermonEditorWindow::mirror_present_reveal()
+void SermonEditorWindow::mirror_reveal()
 {
     if (m_presenting)
         m_preview->reveal_all();
 }
 
+void SermonEditorWindow::black_on_air(bool on)
+{
+    m_preview->set_black(on);
+}
+
+void SermonEditorWindow::_present_caption(const QString &caption)
+{
+    m_caption->setText(m_scripture_on_air ? SCRIPTURE_CAPTION : caption);
+}
+
 // --- live output -----------------------------------------------------------------------------------
+
+// Typing whose intermediate states must not reach the audience: a text box on the canvas, a
+// drawing under way, a text field. A spin box's value counts once it is committed (it reports
+// committed values only), so it does not hold anything back.
+bool SermonEditorWindow::_typing_in_progress() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool text_field = qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+                            || qobject_cast<QPlainTextEdit *>(focus);
+    return text_field || m_canvas->is_editing_text();
+}
 
 bool SermonEditorWindow::_live_deferred() const
 {
-    return m_live_held || m_canvas->is_drawing() || _focus_is_text_field();
+    return m_live_held || m_canvas->is_drawing() || _typing_in_progress();
+}
+
+int SermonEditorWindow::_on_air_index() const
+{
+    const int fallback = std::clamp(m_slide_index, 0, std::max(0, int(doc.slides.size()) - 1));
+    PresentationController *controller = _controller();
+    if (!controller || !controller->active || !controller->doc || controller->doc->slides.isEmpty())
+        return fallback;
+    const QList<Slide> &shown = controller->doc->slides;
+    const QString &on_air = shown.at(std::clamp(controller->index, 0, int(shown.size()) - 1)).id;
+    for (int i = 0; i < doc.slides.size(); ++i) {
+        if (doc.slides.at(i).id == on_air)
+            return i;
+    }
+    return fallback;
+}
+
+void SermonEditorWindow::_note_live_edit()
+{
+    if (!m_presenting || m_syncing_from_controller)
+        return;
+    m_output_stale = true;
+    if (m_live_push_scheduled)
+        return;
+    // Several changes of one command go out together, once the command is over.
+    m_live_push_scheduled = true;
+    Clock::current().call_after(0, this, [this] {
+        m_live_push_scheduled = false;
+        if (m_output_stale)
+            _push_live_update();
+    });
 }
 
 bool SermonEditorWindow::_push_live_update()
 {
-    SermonEditorHost *h = host();
-    if (!m_presenting || m_syncing_from_controller || _live_deferred() || !h || doc.slides.isEmpty())
+    SermonSession *session = _session();
+    if (!m_presenting || m_syncing_from_controller || _live_deferred() || !session || doc.slides.isEmpty())
         return false;
     _commit_geometry();
-    h->sermon_presentation_hot_update(unshared_copy(doc), m_slide_index, work_folder());
-    // With the sermon on air the main window has mirrored the refreshed slide already.
-    if (h->projection_channel() == SERMON)
+    m_output_stale = false;
+    session->hot_update(unshared_copy(doc), _on_air_index(), work_folder());
+    // With the sermon on air the session has mirrored the refreshed slide already.
+    if (session->sermon_on_air())
         return true;
     _refresh_audience_preview();
     return true;
+}
+
+void SermonEditorWindow::flush_pending_edits()
+{
+    SermonSession *session = _session();
+    if (!m_presenting || !m_output_stale || !session || doc.slides.isEmpty())
+        return;
+    // A page command is coming: what the operator changed goes with it, held or not.
+    _commit_geometry();
+    m_output_stale = false;
+    session->hot_update(unshared_copy(doc), _on_air_index(), work_folder());
 }
 
 void SermonEditorWindow::_confirm_live_output()
@@ -442,23 +505,29 @@ void SermonEditorWindow::_refresh_audience_preview(std::optional<int> index, std
 
 // --- scripture in between --------------------------------------------------------------------------
 
-void SermonEditorWindow::pause_for_scripture()
+void SermonEditorWindow::scripture_on_air()
 {
     if (!m_presenting)
         return;
-    _set_present_shortcuts_enabled(false);
     try {
         m_preview->abort_playback();
     } catch (const std::exception &error) {
         qCWarning(lcSermonEditor) << "pause_for_scripture: abort_playback 失败" << error.what();
     }
+    m_scripture_on_air = true;
+    m_caption->setText(SCRIPTURE_CAPTION);
+    if (isVisible()) {
+        // As when the operator closes it: the scripture preview comes back in its place.
+        hide();
+        Q_EMIT closed();
+    }
 }
 
-void SermonEditorWindow::resume_from_scripture()
+void SermonEditorWindow::sermon_back_on_air()
 {
     if (!m_presenting)
         return;
-    _set_present_shortcuts_enabled(true);
+    m_scripture_on_air = false;
     m_play->setEnabled(false);
     m_stop->setEnabled(true);
     _update_present_edit_btn();
@@ -471,18 +540,16 @@ void SermonEditorWindow::resume_from_scripture()
         _open_editing_canvas();
     else
         _enter_present_preview();
-    fit_to_parent();
-    show();
-    raise();
+    _show_overlay();
     activateWindow();
 }
 
 void SermonEditorWindow::show_scripture_from_menu()
 {
-    SermonEditorHost *h = host();
-    if (!h)
+    SermonSession *session = _session();
+    if (!session)
         return;
-    h->show_scripture_channel();
+    session->show_scripture();
     _status(QStringLiteral("已切到经文（讲篇进度保留）"), 4000);
 }
 

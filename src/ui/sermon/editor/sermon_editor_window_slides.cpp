@@ -32,9 +32,10 @@ void SermonEditorWindow::add_slide()
     doc.slides.append(slide);
     const int index = int(doc.slides.size()) - 1;
     m_slide_index = index;
+    // Before the slide is shown: while presenting, the projection turns to it from this document.
+    _set_modified(true);
     m_slide_list->refresh(index);
     show_slide(index);
-    _set_modified(true);
     if (m_presenting)
         _status(QStringLiteral("已添加一页"), 2000);
 }
@@ -57,10 +58,9 @@ void SermonEditorWindow::delete_slides()
         doc.slides.removeAt(*it);
     const int index = std::min(rows.first(), int(doc.slides.size()) - 1);
     m_slide_index = index;
+    _set_modified(true);
     m_slide_list->refresh(index);
     show_slide(index);
-    _set_modified(true);
-    _push_live_update();
 }
 
 void SermonEditorWindow::duplicate_slides()
@@ -81,10 +81,9 @@ void SermonEditorWindow::duplicate_slides()
         doc.slides.insert(insert_at + i, clones.at(i));
     const int index = insert_at + int(clones.size()) - 1;
     m_slide_index = index;
+    _set_modified(true);
     m_slide_list->refresh(index);
     show_slide(index);
-    _set_modified(true);
-    _push_live_update();
 }
 
 void SermonEditorWindow::reorder_slides(const QStringList &slide_ids)
@@ -121,7 +120,6 @@ void SermonEditorWindow::reorder_slides(const QStringList &slide_ids)
     m_slide_list->refresh(m_slide_index);
     show_slide(m_slide_index, false);
     _set_modified(true);
-    _push_live_update();
 }
 
 // --- backgrounds -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "ui/sermon/editor/slide_canvas.h"
 #include "ui/sermon/editor/slide_list_widget.h"
 #include "ui/sermon/editor/transition_panel.h"
+#include "ui/sermon/session/sermon_session.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,6 +46,9 @@ void SermonEditorWindow::_set_modified(bool modified)
     m_dirty = modified;
     _refresh_title_line();
     _refresh_caption();
+    // Every change of the document passes here: while presenting it is owed to the projection.
+    if (modified)
+        _note_live_edit();
 }
 
 void SermonEditorWindow::_refresh_title_line()
@@ -60,7 +64,7 @@ void SermonEditorWindow::_refresh_caption()
     if (!m_presenting)
         m_caption->setText(QStringLiteral("第 %1 / %2 页%3").arg(number).arg(count).arg(dirty));
     else if (m_edit_canvas_open)
-        m_caption->setText(QStringLiteral("放映中编辑 · 第 %1 / %2 页%3 · 左侧改、右侧跟观众").arg(number).arg(count).arg(dirty));
+        _present_caption(QStringLiteral("放映中编辑 · 第 %1 / %2 页%3 · 左侧改、右侧跟观众").arg(number).arg(count).arg(dirty));
 }
 
 void SermonEditorWindow::_commit_geometry()
@@ -120,9 +124,14 @@ void SermonEditorWindow::show_slide(int index, bool sync_output)
     if (m_presenting) {
         m_live_held = false;
         _refresh_audience_preview();
-        SermonEditorHost *h = host();
-        if (sync_output && !m_syncing_from_controller && h)
-            h->sermon_presentation_go_to(m_slide_index);
+        SermonSession *session = _session();
+        if (sync_output && !m_syncing_from_controller && session) {
+            // The edit that made this slide (added, copied, the one on air deleted) reaches the
+            // session first; the page then turns unless that slide is already on air.
+            flush_pending_edits();
+            if (session->controller().index != m_slide_index)
+                session->go_to(m_slide_index);
+        }
     }
 }
 
@@ -222,20 +231,12 @@ void SermonEditorWindow::_hide_overlay()
     if (m_canvas->is_editing_text())
         m_canvas->end_text_editing();
     _commit_geometry();
-    const bool presenting = m_presenting;
-    if (presenting) {
+    if (m_presenting) {
         _confirm_live_output();
-        _push_live_update();
-        _set_present_shortcuts_enabled(false);
+        flush_pending_edits();
     }
     hide();
     Q_EMIT closed();
-    // After hiding: the main window hands the presenter keys back to itself only once the editor
-    // is out of sight.
-    if (presenting) {
-        if (SermonEditorHost *h = host())
-            h->update_session_chrome();
-    }
 }
 
 bool SermonEditorWindow::stash_and_hide()

@@ -126,9 +126,17 @@ void TransitionPanel::_kind_chosen(QPushButton *button)
     }
     const QString kind = button->property(KIND_PROPERTY).toString();
     const bool none = kind == u"none";
+    // A slide without transition keeps 0 ms, and decks of earlier versions read that back as 500:
+    // a visible kind chosen there starts from 500 again rather than from a 0 that shows nothing.
+    int duration = m_duration->value();
+    if (!none && m_slide->transition.kind == u"none" && duration == 0) {
+        duration = 500;
+        const QScopedValueRollback block(m_block, true);
+        m_duration->setValue(duration);
+    }
     // A push becoming a wipe keeps its side; kinds without a side carry none.
     const std::optional<QString> direction = has_direction(kind) ? m_slide->transition.direction : std::nullopt;
-    m_slide->transition = SlideTransition{kind, none ? 0 : m_duration->value(), direction};
+    m_slide->transition = SlideTransition{kind, none ? 0 : duration, direction};
     m_duration->setEnabled(!none);
     m_direction->setEnabled(has_direction(kind));
     Q_EMIT changed();

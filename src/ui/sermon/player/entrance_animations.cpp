@@ -56,6 +56,9 @@ QGraphicsRectItem *EntranceAnimations::_host(const QString &element_id)
     QGraphicsItem *item = m_items.items.value(element_id);
     if (!item)
         return nullptr;
+    // Where the item stood is drawn again: the scene forgets the item's old place once a clipping
+    // parent takes it, and a wiped element stepped back over would stay on screen.
+    m_scene->update(item->sceneBoundingRect());
     auto *host = new QGraphicsRectItem;
     host->setPen(Qt::NoPen);
     host->setBrush(Qt::NoBrush);

@@ -22,10 +22,8 @@ bool starts_batch(const AnimStep &step)
 PresentationController::PresentationController(QObject *parent)
     : QObject(parent)
 {
-    m_chain_timer.setSingleShot(true);
-    m_auto_timer.setSingleShot(true);
-    connect(&m_chain_timer, &QTimer::timeout, this, &PresentationController::_on_chain_timeout);
-    connect(&m_auto_timer, &QTimer::timeout, this, &PresentationController::_on_auto_start_timeout);
+    m_chain_timer.set_expiry([this] { _on_chain_timeout(); });
+    m_auto_timer.set_expiry([this] { _on_auto_start_timeout(); });
 }
 
 const Slide *PresentationController::current_slide()
@@ -91,8 +89,6 @@ bool PresentationController::start(const SermonDocument &document, int slide_ind
     assets_root = root;
     index = std::clamp(slide_index, 0, int(doc->slides.size()) - 1);
     anim_cursor = 0;
-    _hot_refresh = false;
-    _pending_reveal = false;
     active = true;
     // Receivers get a copy: one of them may hand the controller a new document meanwhile.
     const SermonDocument shown = *doc;
@@ -116,10 +112,10 @@ void PresentationController::stop()
     Q_EMIT status_changed(QStringLiteral("讲篇放映已结束"));
 }
 
-void PresentationController::_emit_slide_changed()
+void PresentationController::_emit_slide_changed(SlideChange change)
 {
     const SermonDocument shown = *doc;
-    Q_EMIT slide_changed(shown, index, assets_root);
+    Q_EMIT slide_changed(shown, index, assets_root, change);
     if (active)
         Q_EMIT status_changed(status_text());
 }
@@ -131,7 +127,7 @@ void PresentationController::go_to(int slide_index)
     _cancel();
     index = std::clamp(slide_index, 0, slide_count() - 1);
     anim_cursor = 0;
-    _emit_slide_changed();
+    _emit_slide_changed(SlideChange::PageTurn);
 }
 
 void PresentationController::_auto_entrance()
@@ -142,6 +138,10 @@ void PresentationController::_auto_entrance()
     const AnimStep &first = steps.first();
     if (first.trigger != AFTER_PREVIOUS && first.trigger != WITH_PREVIOUS)
         return;
+    if (m_held) {
+        m_held_auto = true;
+        return;
+    }
     m_auto_generation = m_generation;
     m_auto_timer.start(std::max(0, first.delay_ms));
 }
@@ -184,6 +184,10 @@ void PresentationController::_arm_chain(const QList<AnimStep> &steps, const QLis
         longest = std::max(longest, std::max(50, step.duration_ms));
     const int wait = longest + std::max(0, steps.at(anim_cursor).delay_ms);
     m_chain_generation = m_generation;
+    if (m_held) {
+        m_held_chain = true;
+        return;
+    }
     m_chain_timer.start(wait);
 }
 
@@ -223,8 +227,7 @@ void PresentationController::prev()
         return;
     }
     anim_cursor = *start;
-    _hot_refresh = true;
-    _emit_slide_changed();
+    _emit_slide_changed(SlideChange::InPlace);
 }
 
 void PresentationController::prev_slide()
@@ -236,8 +239,7 @@ void PresentationController::prev_slide()
         return;
     --index;
     anim_cursor = int(current_steps().size());
-    _pending_reveal = true;
-    _emit_slide_changed();
+    _emit_slide_changed(SlideChange::BackToEnd);
 }
 
 void PresentationController::hot_update(const SermonDocument &document, std::optional<int> slide_index,
@@ -246,6 +248,8 @@ void PresentationController::hot_update(const SermonDocument &document, std::opt
     if (!active)
         return;
     const int cursor = anim_cursor;
+    const Slide *before = current_slide();
+    const QString shown_id = before ? before->id : QString();
     _cancel();
     doc = document;
     if (root)
@@ -255,9 +259,43 @@ void PresentationController::hot_update(const SermonDocument &document, std::opt
         return;
     }
     index = std::clamp(slide_index.value_or(index), 0, slide_count() - 1);
+    if (current_slide()->id != shown_id) {
+        // The slide on air is gone (deleted) or another one stands at the index: that one is
+        // entered as after any page change, from its first step.
+        anim_cursor = 0;
+        _emit_slide_changed(SlideChange::PageTurn);
+        return;
+    }
     anim_cursor = std::clamp(cursor, 0, int(current_steps().size()));
-    _hot_refresh = true;
-    _emit_slide_changed();
+    _emit_slide_changed(SlideChange::InPlace);
+}
+
+void PresentationController::hold_automatic(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (held) {
+        m_held_chain = m_chain_timer.isActive();
+        m_held_auto = m_auto_timer.isActive();
+        m_chain_timer.stop();
+        m_auto_timer.stop();
+        return;
+    }
+    const bool chain = std::exchange(m_held_chain, false);
+    const bool automatic = std::exchange(m_held_auto, false);
+    if (!active)
+        return;
+    if (automatic && anim_cursor == 0) {
+        _auto_entrance();
+        return;
+    }
+    const QList<AnimStep> steps = current_steps();
+    if (chain && anim_cursor < steps.size() && steps.at(anim_cursor).trigger == AFTER_PREVIOUS) {
+        // The batch before it played out long ago; only the step's own delay is left to wait.
+        m_chain_generation = m_generation;
+        m_chain_timer.start(std::max(50, steps.at(anim_cursor).delay_ms));
+    }
 }
 
 bool PresentationController::resume_display()

@@ -49,13 +49,14 @@ QPushButton *SessionBar::make_button(const QString &text, const QString &object_
     return button;
 }
 
-void SessionBar::set_channel(const QString &channel, const QString &page_text)
+void SessionBar::set_on_air(SermonChannel channel, const QString &page_text, bool black)
 {
-    const bool sermon_on_air = channel == u"sermon";
+    const bool sermon_on_air = channel == SermonChannel::Sermon;
     m_sermon->setEnabled(!sermon_on_air);
     m_scripture->setEnabled(sermon_on_air);
-    m_prev->setEnabled(sermon_on_air);
-    m_next->setEnabled(sermon_on_air);
+    // Under black nothing pages: the audience would come back to a picture that changed unseen.
+    m_prev->setEnabled(sermon_on_air && !black);
+    m_next->setEnabled(sermon_on_air && !black);
 
     m_scripture->setObjectName(sermon_on_air ? QStringLiteral("sermonChannelIdle") : QStringLiteral("sermonChannelActive"));
     m_sermon->setObjectName(sermon_on_air ? QStringLiteral("sermonChannelActive") : QStringLiteral("sermonChannelIdle"));
@@ -66,6 +67,11 @@ void SessionBar::set_channel(const QString &channel, const QString &page_text)
     }
 
     const QString audience = sermon_on_air ? QStringLiteral("讲篇") : QStringLiteral("经文");
+    if (black) {
+        const QString behind = page_text.isEmpty() ? audience : audience + u' ' + page_text;
+        m_status->setText(QStringLiteral("观众：黑屏（%1 · 按 B 恢复）").arg(behind));
+        return;
+    }
     const QString extra = page_text.isEmpty() ? QString() : QStringLiteral("  ") + page_text;
     m_status->setText(QStringLiteral("观众：") + audience + extra);
 }

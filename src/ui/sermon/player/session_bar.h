@@ -5,6 +5,8 @@
 // The strip under the main window while a sermon is presented: which channel the audience sees,
 // paging and ending the presentation. It only emits; the main window acts.
 
+#include "ui/sermon/session/sermon_channel.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -17,8 +19,8 @@ class SessionBar : public QWidget
 public:
     explicit SessionBar(QWidget *parent = nullptr);
 
-    // "sermon" puts the sermon on air; anything else scripture.
-    void set_channel(const QString &channel, const QString &page_text = QString());
+    // What the audience sees: the channel on air (with the sermon's page), or black over it.
+    void set_on_air(SermonChannel channel, const QString &page_text = QString(), bool black = false);
 
     QLabel *status_label() const { return m_status; }
     QPushButton *prev_button() const { return m_prev; }

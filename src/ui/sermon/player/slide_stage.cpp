@@ -44,9 +44,8 @@ SlideStage::SlideStage(QWidget *parent)
     set_preview_quality(false);
     setBackgroundBrush(m_matte);
 
-    m_flush_timer.setSingleShot(true);
-    m_flush_timer.setInterval(HOT_FLUSH_MS);
-    connect(&m_flush_timer, &QTimer::timeout, this, &SlideStage::_on_hot_flush_timeout);
+    m_flush_timer.set_interval(HOT_FLUSH_MS);
+    m_flush_timer.set_expiry([this] { _on_hot_flush_timeout(); });
     m_clock.start();
 }
 
@@ -187,6 +186,16 @@ void SlideStage::drawForeground(QPainter *painter, const QRectF &rect)
         if (strip.width() > 0 && strip.height() > 0)
             painter->fillRect(strip, m_matte);
     }
+    if (m_black)
+        painter->fillRect(canvas.intersected(rect), Qt::black);
+}
+
+void SlideStage::set_black(bool on)
+{
+    if (on == m_black)
+        return;
+    m_black = on;
+    viewport()->update();
 }
 
 // --- entrance steps ----------------------------------------------------------------------------
@@ -367,7 +376,7 @@ void SlideStage::release_hold()
         _restore_live_scene();
     }
     if (m_pending && !m_transition->running())
-        QTimer::singleShot(0, this, &SlideStage::flush_pending_hot);
+        Clock::current().call_after(0, this, [this] { flush_pending_hot(); });
 }
 
 // --- snapshots and off-screen renders ----------------------------------------------------------

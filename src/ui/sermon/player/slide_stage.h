@@ -7,6 +7,7 @@
 // half-built slide: the slide is rendered off-screen first, the change is played on two
 // pictures, and the finished picture covers the stage while the live scene is rebuilt under it.
 
+#include "core/clock.h"
 #include "core/sermon/sermon_records.h"
 #include "ui/sermon/player/entrance_animations.h"
 
@@ -16,7 +17,6 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -49,6 +49,9 @@ public:
     void set_preview_quality(bool light);
     bool preview_quality() const { return m_preview; }
     void set_wheel_pages(bool on) { m_wheel_pages = on; }
+    // Black over the slide (the audience sees black): the editor's preview shows what they see.
+    void set_black(bool on);
+    bool black() const { return m_black; }
     bool wheel_pages() const { return m_wheel_pages; }
 
     void show_slide(const SermonDocument &document, const Slide &slide, bool prepare = true);
@@ -93,7 +96,7 @@ public:
     PageTransition *page_transition() const { return m_transition; }
     bool transition_running() const;
     bool has_pending_hot() const { return m_pending.has_value(); }
-    QTimer *hot_flush_timer() { return &m_flush_timer; }
+    ClockTimer *hot_flush_timer() { return &m_flush_timer; }
     void _on_hot_flush_timeout();
     int render_cache_count() const { return int(m_render_cache.size()); }
     int fit_count() const { return m_fit_count; }
@@ -163,10 +166,11 @@ private:
     QPixmap m_old_snapshot;
     QList<QPair<RenderKey, QPixmap>> m_render_cache;
     std::optional<PendingHot> m_pending;
-    QTimer m_flush_timer;
+    ClockTimer m_flush_timer;
     QColor m_matte = DEFAULT_MATTE;
     bool m_preview = false;
     bool m_wheel_pages = true;
+    bool m_black = false;
     std::optional<qint64> m_last_wheel_ms;
     QElapsedTimer m_clock;
     int m_fit_count = 0;
