@@ -3,6 +3,8 @@
 #include "app/startup.h"
 
 #include "app/feature_switches.h"
+#include "app/guarded_application.h"
+#include "app/qt_dialog_translations.h"
 #include "app/single_instance.h"
 #include "app/splash_screen.h"
 #include "app/startup_trace.h"
@@ -80,6 +82,9 @@ int configure_application(QApplication &app)
             delete translator;
         }
     }
+    // Asked first (installed last), it answers only what the shipped translation misses.
+    if (loaded > 0)
+        QCoreApplication::installTranslator(new QtDialogTranslations(&app));
     return loaded;
 }
 
@@ -235,7 +240,8 @@ void bring_to_front(QWidget &window)
 int run_application(int argc, char *argv[])
 {
     prepare_process();
-    QApplication app(argc, argv);
+    install_terminate_logger();
+    GuardedApplication app(argc, argv);
     startup_trace::mark("application object");
     // Ties the windows to the installed desktop entry (its icon and name) on Wayland desktops.
     QGuiApplication::setDesktopFileName(QStringLiteral("veridane"));

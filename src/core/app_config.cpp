@@ -280,6 +280,20 @@ void AppConfig::save_sermon_text_style(const QVariant &style)
     write_file();
 }
 
+void AppConfig::save_sermon_folder(const QString &kind, const QString &folder)
+{
+    const QString key = kind + QStringLiteral("_folder");
+    if (m_document.value(SERMON, key).value_or(QString()) == folder)
+        return;
+    m_document.set_value(SERMON, key, folder);
+    write_file();
+}
+
+QString AppConfig::load_sermon_folder(const QString &kind) const
+{
+    return m_document.value(SERMON, kind + QStringLiteral("_folder")).value_or(QString()).trimmed();
+}
+
 QVariantMap AppConfig::load_sermon_text_style() const
 {
     const QString text = m_document.value(SERMON, TEXT_STYLE).value_or(QString());

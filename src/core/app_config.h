@@ -61,6 +61,11 @@ public:
     void save_sermon_text_style(const QVariant &style);
     QVariantMap load_sermon_text_style() const;
 
+    // The folder the sermon editor's file dialogs last used for a kind of file ("import",
+    // "picture", "save"); empty when none is stored.
+    void save_sermon_folder(const QString &kind, const QString &folder);
+    QString load_sermon_folder(const QString &kind) const;
+
     // The document as last loaded or saved, for callers that inspect the raw text.
     const IniDocument &document() const { return m_document; }
 

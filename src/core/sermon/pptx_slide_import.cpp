@@ -389,7 +389,8 @@ void SlideImporter::import_shape(const Shape &shape, const Frame &frame, const Q
             elements.append(*text);
     }
     if (elements.isEmpty()) {
-        m_notes.skip(prefix + QStringLiteral("跳过无填充") + (shape.name.isEmpty() ? QStringLiteral("形状") : shape.name));
+        // The shape's own name after a colon: run into the words it read as one ("跳过无填充矩形 5").
+        m_notes.skip(prefix + (shape.name.isEmpty() ? QStringLiteral("跳过无填充形状") : QStringLiteral("跳过无填充：") + shape.name));
         return;
     }
     add_elements(elements, shape, groups, context);

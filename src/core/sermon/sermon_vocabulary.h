@@ -45,7 +45,8 @@ inline constexpr Vocabulary<3> ANIM_TRIGGERS{u"on_click", u"with_previous", u"af
 inline constexpr Vocabulary<3> ANIM_TRIGGER_LABELS{u"单击时", u"与上一动画同时", u"上一动画之后"};
 
 inline constexpr Vocabulary<5> TRANSITION_KINDS{u"none", u"smooth", u"fade", u"push", u"wipe"};
-inline constexpr Vocabulary<5> TRANSITION_LABELS{u"无切换", u"平滑", u"淡出", u"切出", u"擦除"};
+// Said as the audience sees it: "fade" dissolves the slide into the next, "push" pushes it out.
+inline constexpr Vocabulary<5> TRANSITION_LABELS{u"无切换", u"平滑", u"淡入淡出", u"推入", u"擦除"};
 // The side a "push" or "wipe" brings the new slide in from, going forward; going back it comes
 // from the opposite side. A transition without one comes from the right.
 inline constexpr Vocabulary<4> TRANSITION_DIRECTIONS{u"right", u"left", u"bottom", u"top"};

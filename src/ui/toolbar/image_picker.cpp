@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/toolbar/image_picker.h"
 
+#include "ui/dialog_folders.h"
+
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -25,7 +27,8 @@ void translate_file_dialog(QWidget *dialog)
 QString pick_background_image(QWidget *parent)
 {
     // Qt's own dialog, so that its buttons can be translated like the rest of the program.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, QStringLiteral("选择背景图片"));
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(parent, QStringLiteral("选择背景图片"), dialog_folder(nullptr, DialogFolder::Picture));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -43,6 +46,7 @@ QString pick_background_image(QWidget *parent)
     dialog->deleteLater();
     if (result != QDialog::Accepted || chosen.isEmpty())
         return {};
+    remember_dialog_folder(nullptr, DialogFolder::Picture, chosen.first());
     return chosen.first();
 }
 

@@ -139,6 +139,8 @@ private Q_SLOTS:
     // slide and the slides of a deck are bounded while they are made, with a note saying so.
     void amplification_is_bounded_data();
     void amplification_is_bounded();
+    // A deck longer than the slide bound keeps its first slides and says so.
+    void slide_bound_keeps_the_first_slides();
     // Past the overall budget the import is refused, and nothing stays behind.
     void overall_budget_refuses_the_import();
     // A zip whose slide inflates to megabytes of elements is refused before its tree is built.
@@ -205,6 +207,19 @@ void TestHostileDecks::amplification_is_bounded()
     for (const Slide &slide : document.slides)
         elements += slide.elements.size();
     QCOMPARE(exported_boxes(exported).size(), elements);
+}
+
+void TestHostileDecks::slide_bound_keeps_the_first_slides()
+{
+    const QString path = write_deck(QStringLiteral("five.pptx"), test::dense_deck(5, 3));
+    pptx::ImportLimits limits;
+    limits.slides = 3;
+    const SermonDocument document = import(path, limits);
+    QCOMPARE(document.slides.size(), 3);
+    QCOMPARE(document.slides.at(2).elements.size(), 3);
+    QCOMPARE(document.import_notes, QStringList{QStringLiteral("演示文稿超过 3 页，只导入了前 3 页")});
+    QCOMPARE(document.import_skip_count, 2);
+    QCOMPARE(import_notes_list(document).last(), QStringLiteral("……共 2 处需注意"));
 }
 
 void TestHostileDecks::overall_budget_refuses_the_import()

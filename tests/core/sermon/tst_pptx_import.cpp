@@ -395,7 +395,7 @@ void TestPptxImport::skipped_objects_and_pictures_only_in_the_xml()
     QCOMPARE(document.import_notes,
              (QStringList{QStringLiteral("第1页：跳过图表"), QStringLiteral("第1页：表格已转为文本框"),
                           QStringLiteral("第2页：跳过SmartArt"), QStringLiteral("第2页：跳过视频/音频"),
-                          QStringLiteral("第3页：跳过无填充图片填充"), QStringLiteral("第5页：图片无法读取"),
+                          QStringLiteral("第3页：跳过无填充：图片填充"), QStringLiteral("第5页：图片无法读取"),
                           QStringLiteral("第5页：图片无法读取")}));
     QCOMPARE(document.import_skip_count, 6);
     QCOMPARE(document.slides.at(0).elements.size(), 2);
@@ -868,7 +868,7 @@ void TestPptxImport::notes_keep_40_but_count_every_skip()
     const SermonDocument document = import_entries(test::minimal_deck(shapes));
     QCOMPARE(document.import_notes.size(), 40);
     QCOMPARE(document.import_skip_count, 45);
-    QCOMPARE(document.import_notes.first(), QStringLiteral("第1页：跳过无填充框0"));
+    QCOMPARE(document.import_notes.first(), QStringLiteral("第1页：跳过无填充：框0"));
     // Only the first twelve lines reach the dialog.
     QCOMPARE(import_dialog_body(document)->count(QStringLiteral("• ")), 12);
 }

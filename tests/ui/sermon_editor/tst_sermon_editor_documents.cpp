@@ -12,6 +12,7 @@
 #include "support/snapshot.h"
 #include "support/test_paths.h"
 #include "support/widget_checks.h"
+#include "ui/dialog_folders.h"
 #include "ui/sermon/editor/slide_list_view.h"
 #include "ui/sermon/editor/slide_list_widget.h"
 #include "ui/sermon/player/slide_stage.h"
@@ -280,7 +281,8 @@ private Q_SLOTS:
         dialogs().save_choices.enqueue(EditorDialogs::SaveChoice::Discard);
         editor()->open_document();
         QCOMPARE(dialogs().last_filter, QStringLiteral("讲篇 (*.sermon);;旧版讲篇 (sermon.json);;所有文件 (*.*)"));
-        QCOMPARE(dialogs().last_folder, editor()->store().default_save_dir());
+        // Where the operator keeps files (nothing chosen yet: Documents), not the store's folders.
+        QCOMPARE(dialogs().last_folder, documents_folder());
         QCOMPARE(editor()->doc.slides.size(), 3);
         QCOMPARE(editor()->package_path().value_or(QString()), QFileInfo(saved).absoluteFilePath());
         QVERIFY(!editor()->is_modified());
@@ -359,7 +361,7 @@ private Q_SLOTS:
         QFETCH(QString, written);
         dialogs().save_files.enqueue(f->path(QStringLiteral("out/") + typed));
         QVERIFY(editor()->save());
-        QCOMPARE(dialogs().last_proposed, QDir(editor()->store().default_save_dir()).filePath(QStringLiteral("未命名讲篇.sermon")));
+        QCOMPARE(dialogs().last_proposed, QDir(documents_folder()).filePath(QStringLiteral("未命名讲篇.sermon")));
         QCOMPARE(QFileInfo(*editor()->package_path()).fileName(), written);
         QVERIFY(QFileInfo::exists(*editor()->package_path()));
         QTEST(editor()->doc.title, "title");

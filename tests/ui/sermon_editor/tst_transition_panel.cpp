@@ -63,7 +63,7 @@ private Q_SLOTS:
             QCOMPARE(button->objectName(), u"sermonTransitionBtn"_s);
             QVERIFY(button->isCheckable());
         }
-        QCOMPARE(labels, (QStringList{u"无切换"_s, u"平滑"_s, u"淡出"_s, u"切出"_s, u"擦除"_s}));
+        QCOMPARE(labels, (QStringList{u"无切换"_s, u"平滑"_s, u"淡入淡出"_s, u"推入"_s, u"擦除"_s}));
         QCOMPARE(checked_kind(panel), u"none"_s);
         QCOMPARE(panel.duration_spin()->value(), 500);
         QVERIFY(!panel.duration_spin()->isEnabled());

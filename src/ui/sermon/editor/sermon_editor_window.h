@@ -47,6 +47,7 @@ class QToolBar;
 namespace veridane {
 
 class AnimPanel;
+class AppConfig;
 class BackgroundPanel;
 class PresentationController;
 class PropertyPanel;
@@ -163,6 +164,8 @@ public:
     void apply_theme(const QString &theme = QStringLiteral("dark"));
     void fit_to_parent();
     void reload_last_text_style();
+    // config.ini through the host; null without one.
+    AppConfig *_config() const;
     QString theme() const { return m_theme; }
 
     // --- editing commands (…_history.cpp, …_slides.cpp, …_insert.cpp) ---

@@ -8,6 +8,7 @@
 #include "core/sermon/sermon_ids.h"
 #include "core/sermon/sermon_store_paths.h"
 #include "core/sermon/sermon_vocabulary.h"
+#include "ui/dialog_folders.h"
 #include "ui/sermon/editor/editor_errors.h"
 #include "ui/sermon/editor/slide_canvas.h"
 #include "ui/sermon/editor/slide_list_widget.h"
@@ -137,12 +138,14 @@ void SermonEditorWindow::open_document()
         return;
     if (!_confirm_discard())
         return;
-    const QString folder = m_package_path ? QFileInfo(*m_package_path).absolutePath() : m_store->default_save_dir();
+    const QString folder = m_package_path ? QFileInfo(*m_package_path).absolutePath()
+                                          : dialog_folder(_config(), DialogFolder::Sermon);
     const QString filter = QStringList{PACKAGE_FILTER.toString(), LEGACY_FILTER.toString(), QStringLiteral("所有文件 (*.*)")}
                                .join(QStringLiteral(";;"));
     const QString path = m_dialogs->open_file_name(this, QStringLiteral("打开讲篇"), folder, filter);
     if (path.isEmpty())
         return;
+    remember_dialog_folder(_config(), DialogFolder::Sermon, path);
     open_path(path);
 }
 
@@ -177,11 +180,13 @@ bool SermonEditorWindow::save()
 bool SermonEditorWindow::save_as()
 {
     _commit_geometry();
-    const QString folder = m_package_path ? QFileInfo(*m_package_path).absolutePath() : m_store->default_save_dir();
+    const QString folder = m_package_path ? QFileInfo(*m_package_path).absolutePath()
+                                          : dialog_folder(_config(), DialogFolder::Sermon);
     const QString proposed = QDir(folder).filePath(suggest_package_name(doc.title) + PACKAGE_EXT.toString());
     const QString chosen = m_dialogs->save_file_name(this, QStringLiteral("保存讲篇"), proposed, PACKAGE_FILTER.toString());
     if (chosen.isEmpty())
         return false;
+    remember_dialog_folder(_config(), DialogFolder::Sermon, chosen);
     const QString path = with_package_extension(chosen);
     const QString stem = QFileInfo(path).fileName().chopped(PACKAGE_EXT.size()).trimmed();
     if (!stem.isEmpty()) {

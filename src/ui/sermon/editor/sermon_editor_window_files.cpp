@@ -6,6 +6,7 @@
 #include "core/sermon/pptx_export.h"
 #include "core/sermon/pptx_import.h"
 #include "core/sermon/sermon_vocabulary.h"
+#include "ui/dialog_folders.h"
 #include "ui/sermon/editor/editor_errors.h"
 #include "ui/sermon/editor/slide_canvas.h"
 
@@ -119,9 +120,11 @@ void SermonEditorWindow::import_pptx()
         return;
     if (!_confirm_discard())
         return;
-    const QString path = m_dialogs->open_file_name(this, QStringLiteral("导入 PPTX"), QString(), PPTX_DIALOG_FILTER);
+    const QString path = m_dialogs->open_file_name(this, QStringLiteral("导入 PPTX"),
+                                                   dialog_folder(_config(), DialogFolder::PowerPoint), PPTX_DIALOG_FILTER);
     if (path.isEmpty())
         return;
+    remember_dialog_folder(_config(), DialogFolder::PowerPoint, path);
     SermonDocument imported;
     try {
         imported = veridane::import_pptx(path, *m_store);
@@ -143,11 +146,13 @@ void SermonEditorWindow::export_pptx()
 {
     _commit_geometry_keeping_state();
     const QString title = doc.title.trimmed().isEmpty() ? QStringLiteral("讲篇") : doc.title.trimmed();
-    const QString folder = m_package_path ? QFileInfo(*m_package_path).absolutePath() : m_store->default_save_dir();
+    const QString folder = m_package_path ? QFileInfo(*m_package_path).absolutePath()
+                                          : dialog_folder(_config(), DialogFolder::Sermon);
     QString path = m_dialogs->save_file_name(this, QStringLiteral("导出 PPTX"), QDir(folder).filePath(title + u".pptx"),
                                              PPTX_DIALOG_FILTER);
     if (path.isEmpty())
         return;
+    remember_dialog_folder(_config(), DialogFolder::Sermon, path);
     if (!path.endsWith(PPTX_EXT, Qt::CaseInsensitive))
         path += PPTX_EXT.toString();
     QString written;

@@ -6,6 +6,7 @@
 
 #include "core/app_config.h"
 #include "core/sermon/sermon_constructors.h"
+#include "ui/dialog_folders.h"
 #include "ui/sermon/editor/editor_errors.h"
 #include "ui/sermon/editor/property_panel.h"
 #include "ui/sermon/editor/sermon_editor_host.h"
@@ -14,10 +15,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSermonEditor)
 
 namespace veridane {
 
@@ -104,9 +108,11 @@ void SermonEditorWindow::_begin_editing_new_text(const QString &element_id)
 
 std::optional<QString> SermonEditorWindow::_import_picture(const QString &title)
 {
-    const QString file = m_dialogs->open_file_name(this, title, QString(), PICTURE_FILTER);
+    const QString file = m_dialogs->open_file_name(this, title, dialog_folder(_config(), DialogFolder::Picture),
+                                                   PICTURE_FILTER);
     if (file.isEmpty())
         return std::nullopt;
+    remember_dialog_folder(_config(), DialogFolder::Picture, file);
     // A file that does not decode would only ever show as a grey box: refuse it here, before
     // it is copied into the sermon.
     QImageReader reader(file);
@@ -248,19 +254,30 @@ void SermonEditorWindow::_remember_text_style(const ElementStyle &style)
 
 void SermonEditorWindow::_save_last_text_style()
 {
-    SermonEditorHost *h = host();
-    if (AppConfig *config = h ? h->config() : nullptr)
+    if (AppConfig *config = _config())
         config->save_sermon_text_style(QVariant::fromValue(m_last_text_style.to_dict()));
 }
 
 void SermonEditorWindow::reload_last_text_style()
 {
-    SermonEditorHost *h = host();
-    AppConfig *config = h ? h->config() : nullptr;
+    AppConfig *config = _config();
     if (!config)
         return;
     const QVariantMap stored = config->load_sermon_text_style();
-    m_last_text_style = ElementStyle::from_dict(stored.isEmpty() ? QVariant() : QVariant(stored));
+    try {
+        m_last_text_style = ElementStyle::from_dict(stored.isEmpty() ? QVariant() : QVariant(stored));
+    } catch (const std::exception &error) {
+        // A hand-edited config.ini must not keep the editor from opening: new text boxes start
+        // from the default style, and the next style used is written over the bad one.
+        qCWarning(lcSermonEditor) << "config.ini [Sermon] text_style ignored:" << error.what();
+        m_last_text_style = ElementStyle();
+    }
+}
+
+AppConfig *SermonEditorWindow::_config() const
+{
+    SermonEditorHost *h = host();
+    return h ? h->config() : nullptr;
 }
 
 } // namespace veridane
