@@ -11,9 +11,11 @@
 #include "app/startup.h"
 #include "bench_util.h"
 #include "core/bible_database.h"
+#include "core/second_translation.h"
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
+#include "ui/display/scripture_document.h"
 #include "usfx_importer.h"
 
 #include <QApplication>
@@ -129,6 +131,31 @@ int main(int argc, char **argv)
     bench::measure("set_from_selection 诗篇119 segmented", 40, load, {}, 8.0);
     cpu_median("set_from_selection 诗篇119 segmented", 40, load);
     display.set_verse_segmentation(false);
+
+    // With the second translation (resources/WEB.db) beneath each verse and side by side.
+    const QString db_path = bench::full_database_path(argc, argv, scratch);
+    const QList<TranslationEntry> translations =
+        db_path.isEmpty() ? QList<TranslationEntry>() : find_translations({QFileInfo(db_path).absolutePath()});
+    if (!translations.isEmpty() && translations.first().usable()) {
+        BibleDatabase chinese(db_path);
+        SecondTranslation english(translations.first().path);
+        QList<VerseRow> both = rows;
+        english.attach(chinese, selection.book(), both);
+        // The document itself, built anew each time (a display shares the one it shows).
+        ScriptureDocumentRequest request{rows, display.look(), 1.0, false, false, 1800.0};
+        const auto build = [&] { build_scripture_document(request); };
+        bench::measure("document 诗篇119, Chinese alone", 40, build);
+        cpu_median("document 诗篇119, Chinese alone", 40, build);
+        request.rows = both;
+        for (const bool beside : {false, true}) {
+            request.look.second_beside = beside;
+            const QByteArray name = QByteArray("document 诗篇119, both texts ") + (beside ? "beside" : "beneath");
+            bench::measure(name.constData(), 40, build);
+            cpu_median(name.constData(), 40, build);
+        }
+    } else {
+        std::printf("no second translation beside the database (dev.sh builds resources/WEB.db)\n");
+    }
     display.set_from_selection(selection, rows);
 
     ScriptureBody *body = display.text_display();

@@ -6,14 +6,17 @@
 // yet; the verse texts are already in memory (they are read once, after start-up, and that
 // reading is timed on its own). Besides the wall-clock median, the thread's CPU time is given:
 // on a machine shared with compilers the wall clock mostly measures waiting for a core. The last
-// table is the SQL LIKE search, which answers while the texts are still being read.
+// table is the SQL LIKE search, which answers while the texts are still being read. The English
+// tables do the same for the second translation (resources/WEB.db) when it is there.
 #include "bench_util.h"
 #include "core/bible_database.h"
 #include "core/scripture_search.h"
+#include "core/second_translation.h"
 #include "core/verse_text_index.h"
 #include "core/verse_text_index_slot.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -77,6 +80,65 @@ struct Query
     const char *kind;
     QString text;
 };
+
+constexpr double ENGLISH_QUERY_BUDGET_MS = 3;
+
+// The second translation beside the Chinese database (resources/WEB.db from dev.sh), searched
+// word by word: its words read into memory, then every kind of English query.
+void english_tables(const QString &chinese_path, const QList<std::pair<const char *, QStringList>> &scopes)
+{
+    QString path;
+    for (const TranslationEntry &entry : find_translations({QFileInfo(chinese_path).absolutePath()})) {
+        if (entry.usable() && entry.language.startsWith(u"en"_s)) {
+            path = entry.path;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        std::printf("\nno English translation beside %s (dev.sh builds resources/WEB.db)\n", qPrintable(chinese_path));
+        return;
+    }
+    BibleDatabase english(path);
+    std::printf("\nsecond translation: %s\n", qPrintable(path));
+    const VerseTableSource source = verse_table_source(english);
+    sqlite3 *conn = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<const VerseTextIndex> built;
+    const Timing build = measure(BUILD_RUNS, [&] { built = VerseTextIndex::build(conn, source); }, {});
+    sqlite3_close(conn);
+    std::printf("English words in memory: %d rows, %.1f MB\n", built->row_count(), double(built->memory_bytes()) / (1 << 20));
+    print_row(u"build English words (off the start path)"_s, built->row_count(), build, 0);
+    prepare_scripture_search(english);
+    english.verse_text_index().wait();
+
+    const QList<Query> queries{
+        {"1 word", u"love"_s},          {"1 common word", u"the"_s},        {"word part", u"righteous"_s},
+        {"phrase", u"only born Son"_s}, {"phrase", u"in the beginning"_s}, {"2 phrases", u"faith, hope"_s},
+        {"no match", u"xyzzy"_s},
+    };
+    std::printf("\nEnglish, in memory (count + first page of 10, chapter caches empty)       total\n");
+    for (const auto &[scope_name, scope] : scopes) {
+        for (const QString &mode : {MODE_GAP, MODE_CONTIGUOUS}) {
+            for (const Query &query : queries) {
+                const int total = search_scripture(english, query.text, scope, 10, 0, mode).first;
+                const Timing timing = measure(RUNS, [&] { search_scripture(english, query.text, scope, 10, 0, mode); },
+                                              [&] { english.clear_caches(); });
+                print_row(QStringLiteral("English %1 \"%2\", %3, %4")
+                              .arg(QString::fromUtf8(query.kind), query.text, mode, QString::fromUtf8(scope_name)),
+                          total, timing, ENGLISH_QUERY_BUDGET_MS);
+            }
+        }
+    }
+    if (qEnvironmentVariableIsSet("VERIDANE_BENCH_SKIP_LIKE"))
+        return;
+    std::printf("\nEnglish, SQL sieve read word by word, while the words are being read\n");
+    for (const Query &query : queries) {
+        const int total = search_words_by_scan(english, query.text).first;
+        const Timing timing = measure(LIKE_RUNS, [&] { search_words_by_scan(english, query.text); },
+                                      [&] { english.clear_caches(); });
+        print_row(QStringLiteral("English scan %1 \"%2\"").arg(QString::fromUtf8(query.kind), query.text), total, timing, 0);
+    }
+}
 
 } // namespace
 
@@ -142,6 +204,7 @@ int main(int argc, char *argv[])
     run_table("in memory", RUNS, QUERY_BUDGET_MS, [&](const QString &q, const QStringList &books, const QString &mode) {
         return search_scripture(db, q, books, 10, 0, mode);
     });
+    english_tables(path, scopes);
     if (qEnvironmentVariableIsSet("VERIDANE_BENCH_SKIP_LIKE"))
         return 0;
     run_table("SQL LIKE, while the texts are being read", LIKE_RUNS, 0,

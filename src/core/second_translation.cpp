@@ -145,6 +145,11 @@ QString SecondTranslation::credit() const
 
 const QHash<int, QString> &SecondTranslation::chapter_texts(BibleDatabase &primary, const QString &book, int chapter)
 {
+    // The pairing is the primary text's: another one starts afresh.
+    if (m_primary != &primary) {
+        m_chapters.clear();
+        m_primary = &primary;
+    }
     const std::pair<QString, int> key{book, chapter};
     const auto cached = m_chapters.constFind(key);
     if (cached != m_chapters.cend())

@@ -80,6 +80,7 @@ private:
 
     std::unique_ptr<BibleDatabase> m_db;
     TranslationEntry m_entry;
+    const BibleDatabase *m_primary = nullptr; // the text the cached chapters were paired with
     QHash<std::pair<QString, int>, QHash<int, QString>> m_chapters;
 };
 

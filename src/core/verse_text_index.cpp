@@ -127,7 +127,8 @@ std::shared_ptr<const VerseTextIndex> VerseTextIndex::build(sqlite3 *conn, const
                                    + BibleDatabase::_quote(source.verse_table) + u" ORDER BY rowid"_s);
     if (!stmt.ok())
         throw RuntimeError(stmt.error());
-    index->m_text.reserve(1 << 20);
+    if (!source.words)
+        index->m_text.reserve(1 << 20);
     // Rows of one book follow each other: its stored value is looked up again only when it changes.
     QHash<QString, int> value_ids;
     std::optional<qint64> last_book;
@@ -152,10 +153,14 @@ std::shared_ptr<const VerseTextIndex> VerseTextIndex::build(sqlite3 *conn, const
         }
         index->m_rows.push_back({book_value, integer_column(stmt, 2), integer_column(stmt, 3)});
 
-        index->m_starts.push_back(quint32(index->m_text.size()));
         const QString raw = stmt.text(4);
-        // Words are folded one by one when they are read; the text is kept as stored.
-        if (!source.words && needs_folding(raw)) {
+        // Read as words, a row keeps only its words: results show their verse from the database.
+        if (source.words) {
+            index->append_words(raw);
+            continue;
+        }
+        index->m_starts.push_back(quint32(index->m_text.size()));
+        if (needs_folding(raw)) {
             QString text = raw;
             // LIKE reads text up to its first NUL.
             if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
@@ -169,12 +174,13 @@ std::shared_ptr<const VerseTextIndex> VerseTextIndex::build(sqlite3 *conn, const
     }
     if (!stmt.error().isEmpty())
         throw RuntimeError(stmt.error());
+    if (source.words) {
+        index->build_word_postings();
+        return index;
+    }
     index->m_starts.push_back(quint32(index->m_text.size()));
     index->m_text.squeeze();
-    if (source.words)
-        index->build_words();
-    else
-        index->build_postings();
+    index->build_postings();
     return index;
 }
 
@@ -231,22 +237,25 @@ void VerseTextIndex::build_postings()
     }
 }
 
-void VerseTextIndex::build_words()
+void VerseTextIndex::append_words(QStringView text)
 {
     m_reads_words = true;
-    m_row_word_starts.reserve(size_t(row_count()) + 1);
-    for (int row = 0; row < row_count(); ++row) {
-        m_row_word_starts.push_back(quint32(m_row_words.size()));
-        for (const QString &word : verse_words(row_text(row))) {
-            auto id = m_word_ids.constFind(word);
-            if (id == m_word_ids.cend()) {
-                id = m_word_ids.insert(word, quint32(m_vocabulary.size()));
-                m_vocabulary.append(word);
-            }
-            m_row_words.push_back(*id);
-        }
-    }
     m_row_word_starts.push_back(quint32(m_row_words.size()));
+    for (const QString &word : verse_words(text)) {
+        auto id = m_word_ids.constFind(word);
+        if (id == m_word_ids.cend()) {
+            id = m_word_ids.insert(word, quint32(m_vocabulary.size()));
+            m_vocabulary.append(word);
+        }
+        m_row_words.push_back(*id);
+    }
+}
+
+void VerseTextIndex::build_word_postings()
+{
+    m_reads_words = true;
+    m_row_word_starts.push_back(quint32(m_row_words.size()));
+    m_row_words.shrink_to_fit();
 
     // The rows of each word, ascending, each row once: counted first, then placed.
     std::vector<quint32> counts(size_t(m_vocabulary.size()), 0);
@@ -365,6 +374,8 @@ QStringView VerseTextIndex::row_text(int row) const
 
 QString VerseTextIndex::raw_text(int row) const
 {
+    if (m_reads_words)
+        return {};
     const auto raw = m_raw_texts.constFind(row);
     return raw != m_raw_texts.cend() ? *raw : row_text(row).toString();
 }

@@ -61,7 +61,8 @@ public:
     QString book(int row) const { return m_book_names[m_rows[size_t(row)].book_value]; }
     int chapter(int row) const { return m_rows[size_t(row)].chapter; }
     int verse(int row) const { return m_rows[size_t(row)].verse; }
-    // The row's text as stored (matching uses a case-folded copy).
+    // The row's text as stored (matching uses a case-folded copy); empty for an index of words,
+    // which keeps only the words.
     QString raw_text(int row) const;
 
     // Rows whose book column holds the same value (same storage class too: 1, 1.0 and '1' differ)
@@ -87,7 +88,8 @@ private:
     // Rows holding the character, ascending; empty when none does.
     std::pair<const quint32 *, const quint32 *> postings(char32_t code_point) const;
     void build_postings();
-    void build_words();
+    void append_words(QStringView text);
+    void build_word_postings();
     // Rows of one phrase: of the words containing a one-word phrase, or holding a longer one.
     std::vector<int> phrase_rows(const QStringList &phrase, bool gap) const;
 

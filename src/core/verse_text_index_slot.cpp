@@ -10,6 +10,10 @@
 
 #include <exception>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcVerseTextIndex, "veridane.core.verse_text_index")
@@ -59,6 +63,10 @@ void VerseTextIndexSlot::build_in_background(const VerseTableSource &source)
         else
             error = conn ? QString::fromUtf8(sqlite3_errmsg(conn)) : u"out of memory"_s;
         sqlite3_close(conn);
+#ifdef __GLIBC__
+        // The reading left this thread's heap full of freed rows; give the pages back.
+        malloc_trim(0);
+#endif
         finish(std::move(index), error);
     });
 }

@@ -62,6 +62,9 @@ public:
         // A Latin face first: a Chinese face sets Latin punctuation (’ “ ”) full width. Text in
         // other scripts falls back to the Chinese face.
         m_second.setFontFamilies(QStringList{QStringLiteral("Segoe UI"), look.font_family});
+        // Latin text needs no shaping to be read; skipping it (kerning, ligatures) halves the
+        // layout of a long passage. Scripts that need shaping are shaped all the same.
+        m_second.setFontStyleStrategy(QFont::PreferNoShaping);
         m_pair_gap = second_text_pair_gap(look, request.scale);
         m_column_gap = second_text_column_gap(look, request.scale);
     }

@@ -19,7 +19,9 @@
 #include "ui/fonts.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -146,6 +148,51 @@ private Q_SLOTS:
         }
     }
 
+    // Headings and chapter numbers follow the Chinese text's rules: a heading before its verse
+    // (beside: across both columns), "3:16" before a verse of a passage across chapters.
+    void headings_and_chapter_numbers_data() { layouts_data(); }
+    void headings_and_chapter_numbers()
+    {
+        QFETCH(QString, layout);
+        // The fixture's headings (the full text has none).
+        const ScriptureSelection across(u"约翰福音"_s, {VerseSpan(3, 16, 16), VerseSpan(4, 1, 1)});
+        QList<VerseRow> rows = m_chinese->get_selection_verses(across);
+        m_english->attach(*m_chinese, across.book(), rows);
+        const std::unique_ptr<ScriptureDisplay> display = shown_projection(layout, across);
+        display->set_scripture_titles(true);
+        display->set_from_selection(across, rows);
+        const QTextDocument *document = display->text_display()->document();
+        const QString plain = document->toPlainText();
+        QVERIFY2(plain.contains(u"神爱世人\n3:16 神爱世人，"_s), qPrintable(plain));
+        QVERIFY2(plain.contains(u"\n4:1 "_s), qPrintable(plain));
+        if (layout == u"beside") {
+            auto *table = qobject_cast<QTextTable *>(document->rootFrame()->childFrames().first());
+            QVERIFY(table);
+            QCOMPARE(table->rows(), 3); // the heading, 3:16, 4:1
+            QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+        }
+    }
+
+    // The auto-scroll runs through the whole of both texts and stops at the end.
+    void auto_scroll_runs_through_both_texts()
+    {
+        const std::unique_ptr<ScriptureDisplay> display =
+            shown_projection(u"beneath"_s, ScriptureSelection::single_chapter(u"诗篇"_s, 119, 1, 40));
+        const std::unique_ptr<ScriptureDisplay> chinese =
+            shown_projection(u"beneath"_s, ScriptureSelection::single_chapter(u"诗篇"_s, 119, 1, 40), false);
+        QVERIFY(display->max_scroll() > chinese->max_scroll() * 1.5);
+        qint64 now = 0;
+        display->set_clock([&now] { return now; });
+        QSignalSpy finished(display.get(), &ScriptureDisplay::scroll_finished);
+        display->set_scroll_speed(9);
+        for (int tick = 0; tick < 100000 && finished.isEmpty(); ++tick) {
+            now += 17;
+            display->_tick();
+        }
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(display->scroll_position(), display->max_scroll());
+    }
+
     // 创 24:29-30 is one verse in Chinese: one number, both English verses with it.
     void merged_verse_carries_both_english_verses_data() { layouts_data(); }
     void merged_verse_carries_both_english_verses()
@@ -243,6 +290,77 @@ private Q_SLOTS:
         QCOMPARE(display->footer()->text(), u"和合本 · Test English Bible"_s);
         display->set_translation_credit(QString());
         QCOMPARE(display->footer()->text(), QString());
+    }
+
+    // The full Chinese text with the World English Bible built beside it (dev.sh): the pictures of
+    // both layouts in the projection and the preview, through the strips and drawn directly.
+    void real_texts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<ScriptureSelection>("selection");
+        QTest::addColumn<double>("fraction");
+        for (const QString &layout : {u"beneath"_s, u"beside"_s}) {
+            QTest::addRow("%s, merged verse", qPrintable(layout))
+                << layout << ScriptureSelection::single_chapter(u"创世记"_s, 24, 28, 31) << 0.0;
+            QTest::addRow("%s, John 3:16-18", qPrintable(layout))
+                << layout << ScriptureSelection::single_chapter(u"约翰福音"_s, 3, 16, 18) << 0.0;
+            QTest::addRow("%s, Psalm 119 halfway", qPrintable(layout))
+                << layout << ScriptureSelection::single_chapter(u"诗篇"_s, 119, 1, 176) << 0.5;
+        }
+    }
+
+    void real_texts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(ScriptureSelection, selection);
+        QFETCH(double, fraction);
+        if (!m_real)
+            QSKIP("the database built from the full text is not present (VERIDANE_REAL_DB)");
+        QString web;
+        for (const TranslationEntry &entry : find_translations({QFileInfo(m_real->path()).absolutePath()})) {
+            if (entry.usable() && entry.language == u"en")
+                web = entry.path;
+        }
+        if (web.isEmpty())
+            QSKIP("no English translation database beside the full text (dev.sh builds resources/WEB.db)");
+        SecondTranslation english(web);
+        QList<VerseRow> rows = m_real->get_selection_verses(normalize_selection(*m_real, selection));
+        english.attach(*m_real, selection.book(), rows);
+        QVERIFY(has_second_texts(rows));
+
+        PreviewHost host;
+        host.resize(960, 560);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        host.set_stage_size(1920, 1080);
+        ExtensionWindow projection(false);
+        projection.resize(1920, 1080);
+        projection.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&projection));
+        for (ScriptureDisplay *display : {host.display(), projection.scripture_display()}) {
+            DisplaySettings look = settings(layout, 36);
+            look.insert(u"footer_text"_s, QString());
+            display->apply_settings(look);
+            display->set_translation_credit(english.credit());
+            display->set_stage_size(1920, 1080);
+        }
+        host.display()->set_from_selection(selection, rows);
+        host.set_content_background(host.display()->bg_color());
+        host.set_empty(false);
+        projection.update_from_selection(selection, rows);
+        host.display()->set_scroll_fraction(fraction);
+        projection.force_sync_scroll(fraction);
+        ScriptureBody *body = projection.scripture_display()->text_display();
+        body->set_scroll_y(std::floor(body->scroll_y()));
+        host.display()->text_display()->set_scroll_y(body->scroll_y());
+        const QImage cached = projection.scripture_display()->grab().toImage();
+        body->set_strip_cache_enabled(false);
+        QCOMPARE(test::differing_pixels(cached, projection.scripture_display()->grab().toImage(), u"real"_s), 0);
+        body->set_strip_cache_enabled(true);
+        QCOMPARE(test::differing_pixels(host.display()->grab().toImage(), cached, u"real_preview"_s), 0);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u", "_s, u"_"_s).replace(u' ', u'_').replace(u':', u'_');
+        test::save_snapshot(cached, u"real_projection_"_s + name);
+        test::save_snapshot(&host, u"real_preview_"_s + name);
     }
 
     // Without a second text the picture is exactly today's, whatever the second-text settings
