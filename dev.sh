@@ -21,7 +21,7 @@ PACKAGES=(
   libsqlite3-dev libxml2-dev libquazip1-qt6-dev libcurl4-openssl-dev openssl
   fonts-noto-cjk fonts-wqy-microhei fonts-babelstone-han
   xvfb xauth x11-xserver-utils mingw-w64 desktop-file-utils
-  libreoffice-impress-nogui
+  libreoffice-impress-nogui poppler-utils
   libsword-dev sword-text-web
 )
 # Only for ./dev.sh fuzz.

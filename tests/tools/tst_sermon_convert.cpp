@@ -80,9 +80,10 @@ void TestSermonConvert::powerpoint_to_package_prints_the_notes()
     const Run run = convert({fixture(QStringLiteral("hand_skips_pictures.pptx")), out});
     QCOMPARE(run.exit_code, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 10); // eight notes, their sum, the file written
+    QCOMPARE(lines.size(), 9); // seven notes, the sum of the six skips, the file written
     QCOMPARE(lines.first(), QStringLiteral("第1页：跳过图表")); // slide1.xml's chart p:graphicFrame
-    QCOMPARE(lines.at(8), QStringLiteral("……共 8 处需注意"));
+    QCOMPARE(lines.at(1), QStringLiteral("第1页：表格已转为文本框")); // its table, carried as cells
+    QCOMPARE(lines.at(7), QStringLiteral("……共 6 处需注意"));
     QCOMPARE(lines.last(), QStringLiteral("已写入：%1").arg(out));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 
@@ -104,8 +105,9 @@ void TestSermonConvert::package_to_powerpoint()
     pptx::PptxReader reader(out);
     QCOMPARE(reader.slides().size(), 6);                           // six draw:page of the fodp
     QCOMPARE(reader.core_title(), QStringLiteral("讲道示例 16:9")); // its dc:title
-    // Page 图片: its background picture over black, then the picture, the ellipse and the rectangle.
-    QCOMPARE(reader.shapes(reader.slides().at(1)).size(), 4);
+    // Page 图片: its background picture over black, then the picture, the ellipse, the rectangle
+    // and the outline-only rectangle.
+    QCOMPARE(reader.shapes(reader.slides().at(1)).size(), 5);
 }
 
 void TestSermonConvert::old_work_folder_to_package()

@@ -53,7 +53,7 @@ const std::array<QRegularExpression, 13> &weight_word_patterns()
     return patterns;
 }
 
-QString without_weight_words(const QString &name)
+QString stripped_of_weight_words(const QString &name)
 {
     static const QRegularExpression size_number(QStringLiteral("\\s+\\d{2,3}$"));
     static const QRegularExpression decimal_number(QStringLiteral("\\s+\\d+(?:\\.\\d+)?$"));
@@ -130,6 +130,11 @@ std::optional<QFont::Weight> weight_from_font_name(const QString &family)
     return std::nullopt;
 }
 
+QString family_without_weight(const QString &family)
+{
+    return stripped_of_weight_words(family.trimmed());
+}
+
 QStringList font_family_candidates(const QString &family)
 {
     QStringList candidates;
@@ -139,7 +144,7 @@ QStringList font_family_candidates(const QString &family)
     };
     const QString trimmed = family.trimmed();
     add(trimmed);
-    add(without_weight_words(trimmed));
+    add(stripped_of_weight_words(trimmed));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = trimmed.split(blanks, Qt::SkipEmptyParts);
     for (qsizetype count = words.size() - 1; count >= 1; --count)

@@ -24,6 +24,10 @@ inline constexpr std::array<QStringView, 8> FALLBACK_FONT_FAMILIES{
 // The weight a family name names ("ExtraBold" before "bold", "ExtraLight" before "light").
 std::optional<QFont::Weight> weight_from_font_name(const QString &family);
 
+// The family name without its weight words and size number ("方正粗黑宋简体 95 ExtraBold" →
+// "方正粗黑宋简体"); empty when nothing is left.
+QString family_without_weight(const QString &family);
+
 // The names to look for, best first: the name, the name without weight words and size number,
 // its word prefixes (longest first), then the fallback families.
 QStringList font_family_candidates(const QString &family);

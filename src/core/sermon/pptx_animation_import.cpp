@@ -141,15 +141,21 @@ QString entrance_kind(const XmlNode *effect)
         return preset_ok && std::find(ids.begin(), ids.end(), preset) != ids.end();
     };
 
-    if (preset_is({1, 10}))
-        return QStringLiteral("fade");
-    if (filter.contains(u"fade") && !filter.contains(u"wipe"))
-        return QStringLiteral("fade");
-    if (preset_is({6, 53}))
-        return QStringLiteral("zoom");
     Direction direction = direction_from_filter(filter);
     if (direction == Direction::None)
         direction = direction_from_subtype(effect);
+    // Presets that name one effect whatever else they carry: PowerPoint's and LibreOffice's zooms
+    // fade as they grow, a wipe preset may name its side only in the subtype.
+    if (preset_is({1, 10}))
+        return QStringLiteral("fade");
+    if (preset_is({6, 23, 53}))
+        return QStringLiteral("zoom");
+    if (preset_is({22}))
+        return directed_kind(true, direction);
+    if (preset_is({2}))
+        return directed_kind(false, direction);
+    if (filter.contains(u"fade") && !filter.contains(u"wipe"))
+        return QStringLiteral("fade");
     if (preset_is({7, 22}) || filter.contains(u"wipe"))
         return directed_kind(true, direction);
     if (preset_is({2, 12, 14}) || filter.contains(u"fly") || filter.contains(u"cover") || filter.contains(u"strip"))
@@ -223,6 +229,29 @@ QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElem
     return steps;
 }
 
+std::optional<QString> transition_direction(const XmlNode *transition)
+{
+    // The effect's "dir" names where the slide moves: "l" (to the left) brings it in from the
+    // right, which is also the format's default; a diagonal counts by its left-right part.
+    for (const XmlNode *effect : xml::element_children(transition)) {
+        const QString name = xml::local_name(effect).toLower();
+        if (name != u"push" && name != u"cover" && name != u"pull" && name != u"uncover" && name != u"wipe"
+            && name != u"strips")
+            continue;
+        const QString dir = xml::attr(effect, "dir").trimmed().toLower();
+        if (dir.isEmpty() || dir.startsWith(u'l'))
+            return QStringLiteral("right");
+        if (dir.startsWith(u'r'))
+            return QStringLiteral("left");
+        if (dir == u"u")
+            return QStringLiteral("bottom");
+        if (dir == u"d")
+            return QStringLiteral("top");
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 SlideTransition import_transition(const XmlNode *slide_root)
 {
     SlideTransition transition;
@@ -263,6 +292,8 @@ SlideTransition import_transition(const XmlNode *slide_root)
         kind = other_visual ? QStringLiteral("smooth") : QStringLiteral("none");
     transition.kind = kind;
     transition.duration_ms = kind == u"none" ? 0 : duration;
+    if (kind == u"push" || kind == u"wipe")
+        transition.direction = transition_direction(node);
     return transition;
 }
 

@@ -38,7 +38,12 @@ QList<AnimStep> import_entrance_steps(const XmlNode *slide_root, const ShapeElem
 // The model kind of one entrance effect (its p:cTn).
 QString entrance_kind(const XmlNode *effect);
 
-// The transition into the slide; the default ("none", 500 ms) without one or when unreadable.
+// The side a push, cover, pull, uncover, wipe or strips transition brings the slide in from
+// (TRANSITION_DIRECTIONS), by the effect's "dir" read as the direction of motion.
+std::optional<QString> transition_direction(const XmlNode *transition);
+
+// The transition into the slide; the default ("none", 500 ms) without one or when unreadable. A
+// push or wipe carries its direction.
 SlideTransition import_transition(const XmlNode *slide_root);
 
 } // namespace veridane::pptx

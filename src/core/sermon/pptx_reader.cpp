@@ -20,14 +20,6 @@ bool is_cjk(char32_t c)
            || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-bool has_cjk(const QString &text)
-{
-    for (char32_t c : text.toUcs4()) {
-        if (is_cjk(c))
-            return true;
-    }
-    return false;
-}
 
 // A typeface written as a theme reference ("+mn-lt", "+mj-ea") names no family of its own.
 QString real_typeface(const XmlNode *font)
@@ -42,7 +34,7 @@ QString run_family(const XmlNode *rpr, const QString &text)
 {
     const QString latin = real_typeface(xml::child(rpr, Ns::A, "latin"));
     const QString east_asian = real_typeface(xml::child(rpr, Ns::A, "ea"));
-    if (!east_asian.isEmpty() && (latin.isEmpty() || has_cjk(text)))
+    if (!east_asian.isEmpty() && (latin.isEmpty() || contains_cjk(text)))
         return east_asian;
     return latin;
 }
@@ -108,6 +100,27 @@ QString master_placeholder_type(const QString &type)
 
 } // namespace
 
+bool contains_cjk(const QString &text)
+{
+    for (char32_t c : text.toUcs4()) {
+        if (is_cjk(c))
+            return true;
+    }
+    return false;
+}
+
+std::optional<LineSpacing> read_line_spacing(const XmlNode *paragraph_properties)
+{
+    const XmlNode *spacing = xml::child(paragraph_properties, Ns::A, "lnSpc");
+    if (const XmlNode *pct = xml::child(spacing, Ns::A, "spcPct")) {
+        if (const std::optional<double> lines = xml::attr_share(pct, "val"))
+            return LineSpacing{true, *lines};
+    } else if (const auto points = hundredths(xml::child(spacing, Ns::A, "spcPts"), "val")) {
+        return LineSpacing{false, *points};
+    }
+    return std::nullopt;
+}
+
 Color read_color(const XmlNode *holder)
 {
     Color color;
@@ -116,6 +129,10 @@ Color read_color(const XmlNode *holder)
             color = Color{Color::Kind::Rgb, xml::attr(c, "val").trimmed(), c};
         } else if (xml::is(c, Ns::A, "schemeClr")) {
             color = Color{Color::Kind::Theme, xml::attr(c, "val").trimmed(), c};
+        } else if (xml::is(c, Ns::A, "sysClr")) {
+            color = Color{Color::Kind::Rgb, xml::attr(c, "lastClr").trimmed(), c};
+        } else if (xml::is(c, Ns::A, "prstClr") || xml::is(c, Ns::A, "scrgbClr") || xml::is(c, Ns::A, "hslClr")) {
+            color = Color{Color::Kind::Other, xml::local_name(c), c};
         } else {
             continue;
         }
@@ -264,80 +281,94 @@ QList<Shape> PptxReader::read_tree(const XmlNode *tree, int depth, const SlideRe
     return result;
 }
 
-const PptxReader::PlaceholderBoxes &PptxReader::placeholder_boxes(const QString &part)
+// The placeholders of one layout or master part, by index, by type and by role.
+struct PptxReader::PlaceholderIndex
 {
-    if (const auto it = m_placeholder_boxes.constFind(part); it != m_placeholder_boxes.cend())
-        return *it;
-    PlaceholderBoxes boxes;
+    QHash<QString, const XmlNode *> by_idx;
+    QHash<QString, const XmlNode *> by_type;
+    QHash<QString, const XmlNode *> by_role;
+};
+
+namespace {
+
+QString placeholder_type(const XmlNode *ph)
+{
+    const QString t = xml::attr(ph, "type");
+    return t.isEmpty() ? QStringLiteral("obj") : t;
+}
+
+} // namespace
+
+const PptxReader::PlaceholderIndex &PptxReader::placeholder_index(const QString &part)
+{
+    if (const auto it = m_placeholders.constFind(part); it != m_placeholders.cend())
+        return **it;
+    auto index = std::make_shared<PlaceholderIndex>();
+    m_placeholders.insert(part, index);
+    if (part.isEmpty())
+        return *index;
     try {
         const XmlNode *tree = xml::path(root(part), {{Ns::P, "cSld"}, {Ns::P, "spTree"}});
         for (XmlNode *candidate = xml::first_child(tree); candidate; candidate = xml::next_sibling(candidate)) {
             const XmlNode *ph = placeholder_of(candidate);
             if (!ph)
                 continue;
-            const std::optional<Box> box = box_of(xfrm_of(candidate));
-            const QString type = xml::attr(ph, "type").isEmpty() ? QStringLiteral("obj") : xml::attr(ph, "type");
-            auto keep_first = [&box](QHash<QString, std::optional<Box>> &hash, const QString &key) {
-                if (!hash.contains(key))
-                    hash.insert(key, box);
-            };
-            keep_first(boxes.by_idx, xml::attr(ph, "idx"));
-            keep_first(boxes.by_type, type);
-            keep_first(boxes.by_role, master_placeholder_type(type));
+            // The first of each key counts, as a search in document order would find it.
+            const QString idx = xml::attr(ph, "idx");
+            if (!idx.isEmpty() && !index->by_idx.contains(idx))
+                index->by_idx.insert(idx, candidate);
+            const QString type = placeholder_type(ph);
+            if (!index->by_type.contains(type))
+                index->by_type.insert(type, candidate);
+            const QString role = master_placeholder_type(type);
+            if (!index->by_role.contains(role))
+                index->by_role.insert(role, candidate);
         }
     } catch (const PptxFileTooLarge &) {
         throw;
     } catch (const PptxError &e) {
-        qCWarning(lcPptx) << "placeholder positions not inherited:" << e.message();
+        qCWarning(lcPptx) << "placeholders of" << part << "not read:" << e.message();
     }
-    return *m_placeholder_boxes.insert(part, boxes);
+    return *index;
+}
+
+PlaceholderSources PptxReader::placeholder_sources(const XmlNode *element, const SlideRef &slide)
+{
+    PlaceholderSources sources;
+    const XmlNode *ph = placeholder_of(element);
+    if (!ph)
+        return sources;
+    const QString idx = xml::attr(ph, "idx");
+    const QString type = placeholder_type(ph);
+    const PlaceholderIndex &layout = placeholder_index(slide.layout_part);
+    sources.layout = idx.isEmpty() ? layout.by_type.value(type) : layout.by_idx.value(idx);
+    sources.master = placeholder_index(slide.master_part).by_role.value(master_placeholder_type(type));
+    return sources;
 }
 
 std::optional<Box> PptxReader::inherited_box(const XmlNode *element, const SlideRef &slide)
 {
-    const XmlNode *ph = placeholder_of(element);
-    const QString idx = xml::attr(ph, "idx");
-    const QString type = xml::attr(ph, "type").isEmpty() ? QStringLiteral("obj") : xml::attr(ph, "type");
-    if (!slide.layout_part.isEmpty()) {
-        const PlaceholderBoxes &layout = placeholder_boxes(slide.layout_part);
-        const auto &by = idx.isEmpty() ? layout.by_type : layout.by_idx;
-        if (const auto it = by.constFind(idx.isEmpty() ? type : idx); it != by.cend() && *it)
-            return *it;
-    }
-    if (!slide.master_part.isEmpty()) {
-        const PlaceholderBoxes &master = placeholder_boxes(slide.master_part);
-        if (const auto it = master.by_role.constFind(master_placeholder_type(type)); it != master.by_role.cend())
-            return *it;
-    }
-    return std::nullopt;
+    const PlaceholderSources sources = placeholder_sources(element, slide);
+    std::optional<Box> box = box_of(xfrm_of(sources.layout));
+    if (!box)
+        box = box_of(xfrm_of(sources.master));
+    return box;
 }
 
 QList<Paragraph> PptxReader::paragraphs(const Shape &shape) const
 {
+    return paragraphs_of(xml::child(shape.element, Ns::P, "txBody"));
+}
+
+QList<Paragraph> PptxReader::paragraphs_of(const XmlNode *body)
+{
     QList<Paragraph> result;
-    const XmlNode *body = xml::child(shape.element, Ns::P, "txBody");
     for (XmlNode *p : xml::children(body, Ns::A, "p")) {
         Paragraph paragraph;
         paragraph.element = p;
         const XmlNode *ppr = xml::child(p, Ns::A, "pPr");
         paragraph.alignment = xml::attr(ppr, "algn");
-        if (const XmlNode *spacing = xml::child(ppr, Ns::A, "lnSpc")) {
-            if (const XmlNode *pct = xml::child(spacing, Ns::A, "spcPct")) {
-                QString val = xml::attr(pct, "val").trimmed();
-                bool ok = false;
-                double lines = 0;
-                if (val.endsWith(u'%')) { // the Strict form "150%"
-                    val.chop(1);
-                    lines = val.toDouble(&ok) / 100.0;
-                } else {
-                    lines = val.toDouble(&ok) / 100000.0;
-                }
-                if (ok)
-                    paragraph.line_spacing = LineSpacing{true, lines};
-            } else if (const auto points = hundredths(xml::child(spacing, Ns::A, "spcPts"), "val")) {
-                paragraph.line_spacing = LineSpacing{false, *points};
-            }
-        }
+        paragraph.line_spacing = read_line_spacing(ppr);
         paragraph.default_size_pt = hundredths(xml::child(ppr, Ns::A, "defRPr"), "sz");
         for (XmlNode *c = xml::first_child(p); c; c = xml::next_sibling(c)) {
             if (xml::is(c, Ns::A, "br")) {

@@ -15,16 +15,19 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace veridane::pptx {
 
 enum class ShapeKind { Picture, Placeholder, Group, Chart, Table, Media, SmartArt, Other };
 
-// A DrawingML colour as written: an RGB value ("RRGGBB" as in the file) or a scheme colour name.
+// A DrawingML colour as written: an RGB value ("RRGGBB" as in the file; a system colour's last
+// value), a scheme colour name, or another colour model (preset, scRGB, HSL) that only the
+// element describes. Transforms are children of the element.
 struct Color
 {
-    enum class Kind { None, Rgb, Theme };
+    enum class Kind { None, Rgb, Theme, Other };
     Kind kind = Kind::None;
     QString value;
     XmlNode *element = nullptr; // the a:srgbClr / a:schemeClr element
@@ -80,6 +83,8 @@ struct Paragraph
     std::optional<double> default_size_pt; // a:pPr/a:defRPr "sz"
     QList<Run> runs;                       // the a:r children
     QString text; // runs, fields and breaks ("\n") in order: the paragraph as one text
+    // The colour its level's text styles give (set by the import's inheritance pass).
+    Color inherited_color;
 };
 
 struct BackgroundFill
@@ -105,6 +110,14 @@ struct SlideRef
 
 inline constexpr int MAX_GROUP_DEPTH = 64;
 
+// The placeholders of the layout and of the master a slide's placeholder takes what it does not
+// set itself from (position, text styles, body properties); null where there is none.
+struct PlaceholderSources
+{
+    const XmlNode *layout = nullptr;
+    const XmlNode *master = nullptr;
+};
+
 class PptxReader
 {
 public:
@@ -116,6 +129,7 @@ public:
     QString core_title() const { return m_core_title; }
     // Each slide part once, in the order the slide list first names it.
     const QList<SlideRef> &slides() const { return m_slides; }
+    QString presentation_part() const { return m_presentation_part; }
     // How often the slide list named a slide part again (those entries are not in slides()).
     int repeated_slides() const { return m_repeated_slides; }
     PptxPackage &package() { return m_package; }
@@ -127,8 +141,13 @@ public:
     QList<Shape> shapes_of_part(const QString &part);
     // Paragraphs of a shape's text frame (p:txBody); none without one.
     QList<Paragraph> paragraphs(const Shape &shape) const;
+    // Paragraphs of any text body (p:txBody, a table cell's a:txBody).
+    static QList<Paragraph> paragraphs_of(const XmlNode *text_body);
     // The p:bg fill of a slide, layout or master part.
     BackgroundFill background(const QString &part);
+    // The layout's and the master's placeholder of a slide's placeholder element (by index, else
+    // by type on the layout; by role on the master). Each part's placeholders are indexed once.
+    PlaceholderSources placeholder_sources(const XmlNode *element, const SlideRef &slide);
 
     // The bytes behind an r:embed / r:link relationship id of a part. Throws PptxError when the id
     // does not resolve to a part of this package (external links are never read), and
@@ -138,18 +157,10 @@ public:
     static QString blip_relationship(const XmlNode *node);
 
 private:
-    // The boxes of a layout's or master's placeholders, the first of each key in tree order (a box
-    // may be missing): looked up once per part, however many placeholders the slides hold.
-    struct PlaceholderBoxes
-    {
-        QHash<QString, std::optional<Box>> by_idx;
-        QHash<QString, std::optional<Box>> by_type; // "obj" for a placeholder without type
-        QHash<QString, std::optional<Box>> by_role; // titles, bodies, date, footer, number
-    };
-
+    struct PlaceholderIndex;
     QList<Shape> read_tree(const XmlNode *tree, int depth, const SlideRef *slide);
     std::optional<Box> inherited_box(const XmlNode *element, const SlideRef &slide);
-    const PlaceholderBoxes &placeholder_boxes(const QString &part);
+    const PlaceholderIndex &placeholder_index(const QString &part);
 
     PptxPackage m_package;
     QString m_presentation_part;
@@ -158,11 +169,16 @@ private:
     QString m_core_title;
     QList<SlideRef> m_slides;
     int m_repeated_slides = 0;
-    QHash<QString, PlaceholderBoxes> m_placeholder_boxes; // by part name
+    QHash<QString, std::shared_ptr<PlaceholderIndex>> m_placeholders; // by part
 };
 
 // The colour child of a fill or colour-holder element (a:solidFill, a:fgClr, a:bgRef…).
 Color read_color(const XmlNode *holder);
+// The line spacing of paragraph properties (a:pPr, a:lvl1pPr…): a:lnSpc as a multiple of lines
+// (a:spcPct) or a length in points (a:spcPts); nothing when unset or unreadable.
+std::optional<LineSpacing> read_line_spacing(const XmlNode *paragraph_properties);
+// Whether the text holds Chinese, Japanese or Korean characters (drawn with the East Asian face).
+bool contains_cjk(const QString &text);
 // Shape kind from the element alone.
 ShapeKind shape_kind(const XmlNode *element);
 

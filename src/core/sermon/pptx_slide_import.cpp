@@ -6,7 +6,10 @@
 #include "core/errors.h"
 #include "core/sermon/canvas_bounds.h"
 #include "core/sermon/pptx_error.h"
+#include "core/sermon/pptx_background_import.h"
 #include "core/sermon/pptx_log.h"
+#include "core/sermon/pptx_shape_look.h"
+#include "core/sermon/pptx_table_import.h"
 #include "core/sermon/pptx_text_import.h"
 #include "core/sermon/sermon_constructors.h"
 #include "core/sermon/sermon_ids.h"
@@ -106,6 +109,7 @@ struct SlideImporter::Context
 {
     const SlideRef *ref = nullptr;
     int number = 0;
+    ColorResolver colors; // the slide's theme and colour map
     Slide slide;
     int z = 0;
     ShapeElementMaps maps;
@@ -161,8 +165,17 @@ void bound_geometry(Element &element)
 
 SlideImporter::SlideImporter(PptxReader &reader, double sx, double sy, AssetWriter &assets, ImportNotes &notes,
                              const ImportLimits &limits)
-    : m_reader(reader), m_sx(sx), m_sy(sy), m_assets(assets), m_notes(notes), m_limits(limits)
+    : m_reader(reader), m_sx(sx), m_sy(sy), m_assets(assets), m_notes(notes), m_limits(limits), m_text_styles(reader)
 {
+}
+
+ColorResolver SlideImporter::colors_of(const SlideRef &slide)
+{
+    // One theme per master, read once for every slide that uses it.
+    auto it = m_themes.find(slide.master_part);
+    if (it == m_themes.end())
+        it = m_themes.insert(slide.master_part, Theme::of_master(m_reader, slide.master_part));
+    return ColorResolver(*it, ColorResolver::color_map(m_reader, slide));
 }
 
 Slide SlideImporter::import(const SlideRef &ref, int number)
@@ -172,8 +185,9 @@ Slide SlideImporter::import(const SlideRef &ref, int number)
     context.number = number;
     context.slide = new_slide();
     XmlNode *root = m_reader.root(ref.part);
+    context.colors = colors_of(ref);
 
-    context.slide.background = import_background(ref);
+    context.slide.background = import_background(ref, context.colors);
     walk(m_reader.shapes(ref), Frame{}, {}, context);
     import_xml_pictures(context);
 
@@ -246,22 +260,113 @@ void SlideImporter::add_element(Element element, const Shape &shape, const QList
     context.slide.elements.append(element);
 }
 
+void SlideImporter::add_elements(QList<Element> elements, const Shape &shape, const QList<qint64> &groups, Context &context)
+{
+    if (elements.size() == 1) {
+        add_element(elements.first(), shape, groups, context);
+        return;
+    }
+    const qint64 key = shape.id ? *shape.id : context.z;
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        // The first element had its room checked with the shape.
+        if (i > 0 && !room_for_element(context))
+            return;
+        Element &element = elements[i];
+        bound_geometry(element);
+        element.z = context.z++;
+        context.maps.elements_of_group[key].append(element.id);
+        for (qint64 group : groups)
+            context.maps.elements_of_group[group].append(element.id);
+        if (element.type == u"image")
+            context.image_boxes.append(rounded(element.x, element.y, element.w, element.h));
+        context.slide.elements.append(element);
+    }
+}
+
+std::optional<Element> SlideImporter::text_element(const Shape &shape, const QRectF &box, const Frame &frame, Context &context)
+{
+    std::optional<TextImport> text;
+    BodyLayout layout;
+    try {
+        const TextSources sources = m_text_styles.of_shape(shape, *context.ref);
+        QList<Paragraph> paragraphs = m_reader.paragraphs(shape);
+        apply_inherited_text(paragraphs, sources, context.colors);
+        layout = body_layout(sources);
+        text = import_text(xml::child(shape.element, Ns::P, "txBody"), paragraphs, TextContext{context.colors, layout, m_sx});
+    } catch (const PptxFileTooLarge &) {
+        throw;
+    } catch (const std::exception &e) {
+        qCWarning(lcPptx) << "text of a shape unreadable:" << e.what();
+    }
+    if (!text)
+        return std::nullopt;
+    const double left_inset = double(layout.left) * m_sx * frame.scale_x;
+    const double right_inset = double(layout.right) * m_sx * frame.scale_x;
+    const double top_inset = double(layout.top) * m_sy * frame.scale_y;
+    const double bottom_inset = double(layout.bottom) * m_sy * frame.scale_y;
+    Element element = new_text_element(text->content, 1920, 1080, text->style);
+    element.x = box.x() + left_inset;
+    element.y = box.y() + top_inset;
+    element.w = std::max(8.0, box.width() - left_inset - right_inset);
+    element.h = std::max(8.0, box.height() - top_inset - bottom_inset);
+    element.content = text->content;
+    return element;
+}
+
+void SlideImporter::import_table(const Shape &shape, const QRectF &box, const Frame &frame, const QList<qint64> &groups,
+                                 Context &context)
+{
+    const TableLayout table = layout_table(shape.element, box.topLeft(), m_sx * frame.scale_x, m_sy * frame.scale_y, context.colors);
+    QList<Element> elements = table.shapes;
+    for (const TableCellText &cell : table.texts) {
+        try {
+            const TextSources sources = m_text_styles.of_cell(cell.body, *context.ref);
+            QList<Paragraph> paragraphs = PptxReader::paragraphs_of(cell.body);
+            apply_inherited_text(paragraphs, sources, context.colors);
+            BodyLayout layout;
+            layout.v_align = cell.v_align;
+            const std::optional<TextImport> text = import_text(cell.body, paragraphs, TextContext{context.colors, layout, m_sx});
+            if (!text)
+                continue;
+            Element element = new_text_element(text->content, 1920, 1080, text->style);
+            element.x = cell.box.x();
+            element.y = cell.box.y();
+            element.w = cell.box.width();
+            element.h = cell.box.height();
+            element.content = text->content;
+            elements.append(element);
+        } catch (const PptxFileTooLarge &) {
+            throw;
+        } catch (const std::exception &e) {
+            qCWarning(lcPptx) << "text of a table cell unreadable:" << e.what();
+        }
+    }
+    m_notes.note(page(context.number) + QStringLiteral("表格已转为文本框"));
+    if (!elements.isEmpty())
+        add_elements(elements, shape, groups, context);
+}
+
 void SlideImporter::import_shape(const Shape &shape, const Frame &frame, const QList<qint64> &groups, Context &context)
 {
     if (!room_for_element(context))
         return;
     const QString prefix = page(context.number);
-    const QString label = skip_label(shape.kind);
-    if (!label.isEmpty()) {
-        m_notes.skip(prefix + QStringLiteral("跳过") + label);
-        return;
-    }
     const double left = frame.map_x(double(shape.box.left));
     const double top = frame.map_y(double(shape.box.top));
     const double x = left * m_sx;
     const double y = top * m_sy;
     const double w = std::max(8.0, double(shape.box.width) * frame.scale_x * m_sx);
     const double h = std::max(8.0, double(shape.box.height) * frame.scale_y * m_sy);
+
+    if (shape.kind == ShapeKind::Table) {
+        import_table(shape, QRectF(x, y, w, h), frame, groups, context);
+        return;
+    }
+    const QString label = skip_label(shape.kind);
+    if (!label.isEmpty()) {
+        m_notes.skip(prefix + QStringLiteral("跳过") + label);
+        return;
+    }
 
     if (shape.kind == ShapeKind::Picture) {
         const std::optional<QString> path =
@@ -274,48 +379,60 @@ void SlideImporter::import_shape(const Shape &shape, const Frame &frame, const Q
         return;
     }
 
+    // A filled or outlined box with its text on top: the box as a shape, the text above it.
+    QList<Element> elements;
+    const ShapeLook look = read_shape_look(shape.element, context.colors);
+    if (std::optional<Element> box = shape_element(shape, look, QRectF(x, y, w, h), frame))
+        elements.append(*box);
     if (shape.has_text_frame) {
-        std::optional<TextImport> text;
-        try {
-            text = import_text(shape, m_reader.paragraphs(shape), m_sx);
-        } catch (const std::exception &e) {
-            qCWarning(lcPptx) << "text of a shape unreadable:" << e.what();
-        }
-        if (text) {
-            const XmlNode *body = xml::path(shape.element, {{Ns::P, "txBody"}, {Ns::A, "bodyPr"}});
-            auto inset = [&](const char *name, double scale) {
-                return double(std::max<qint64>(0, xml::attr_int(body, name).value_or(0))) * scale;
-            };
-            const double left_inset = inset("lIns", m_sx * frame.scale_x);
-            const double right_inset = inset("rIns", m_sx * frame.scale_x);
-            const double top_inset = inset("tIns", m_sy * frame.scale_y);
-            const double bottom_inset = inset("bIns", m_sy * frame.scale_y);
-            Element element = new_text_element(text->content, 1920, 1080, text->style);
-            element.x = x + left_inset;
-            element.y = y + top_inset;
-            element.w = std::max(8.0, w - left_inset - right_inset);
-            element.h = std::max(8.0, h - top_inset - bottom_inset);
-            element.content = text->content;
-            add_element(element, shape, groups, context);
-            return;
-        }
+        if (std::optional<Element> text = text_element(shape, QRectF(x, y, w, h), frame, context))
+            elements.append(*text);
     }
-
-    if (const std::optional<SolidFill> fill = shape_solid_fill(shape.element)) {
-        const QString preset =
-            xml::attr(xml::path(shape.element, {{Ns::P, "spPr"}, {Ns::A, "prstGeom"}}), "prst").toLower();
-        const bool ellipse = preset == u"ellipse" || preset == u"circle" || preset == u"oval";
-        Element element = new_shape_element(ellipse ? QStringLiteral("ellipse") : QStringLiteral("rect"), 1920, 1080,
-                                            fill->color, fill->opacity);
-        element.x = x;
-        element.y = y;
-        element.w = w;
-        element.h = h;
-        add_element(element, shape, groups, context);
+    if (elements.isEmpty()) {
+        // The shape's own name after a colon: run into the words it read as one ("跳过无填充矩形 5").
+        m_notes.skip(prefix + (shape.name.isEmpty() ? QStringLiteral("跳过无填充形状") : QStringLiteral("跳过无填充：") + shape.name));
         return;
     }
-    // The shape's own name after a colon: run into the words it read as one ("跳过无填充矩形 5").
-    m_notes.skip(prefix + (shape.name.isEmpty() ? QStringLiteral("跳过无填充形状") : QStringLiteral("跳过无填充：") + shape.name));
+    add_elements(elements, shape, groups, context);
+}
+
+std::optional<Element> SlideImporter::shape_element(const Shape &shape, const ShapeLook &look, const QRectF &box,
+                                                    const Frame &frame) const
+{
+    if (!look.fill && !look.line)
+        return std::nullopt;
+    const double line_scale = std::min(m_sx * frame.scale_x, m_sy * frame.scale_y);
+    const double line_width = look.line ? std::clamp(look.line->width_emu * line_scale, 0.5, 200.0) : 0.0;
+    const QString preset =
+        xml::attr(xml::path(shape.element, {{Ns::P, "spPr"}, {Ns::A, "prstGeom"}}), "prst").toLower();
+    if (xml::is(shape.element, Ns::P, "cxnSp") || preset == u"line" || preset.contains(u"connector")) {
+        // A line is drawn as a thin bar when it runs straight across or down; a slanted one cannot be.
+        if (!look.line)
+            return std::nullopt;
+        const bool across = double(shape.box.height) * frame.scale_y * m_sy < 1.0;
+        const bool down = double(shape.box.width) * frame.scale_x * m_sx < 1.0;
+        if (!across && !down)
+            return std::nullopt;
+        Element bar = new_shape_element(QStringLiteral("rect"), 1920, 1080, hex(look.line->color), look.line->color.alphaF());
+        bar.x = down ? box.x() - line_width / 2 : box.x();
+        bar.y = across ? box.y() - line_width / 2 : box.y();
+        bar.w = down ? line_width : box.width();
+        bar.h = across ? line_width : box.height();
+        return bar;
+    }
+    const QColor fill = look.fill.value_or(QColor(0, 0, 0, 0));
+    // The opacity as the file gives it ("50000" is 0.5), not QColor's 16-bit step near it.
+    const double opacity = std::round(fill.alphaF() * 10000.0) / 10000.0;
+    Element element = new_shape_element(look.kind, 1920, 1080, hex(look.fill ? fill : look.line->color), opacity);
+    element.x = box.x();
+    element.y = box.y();
+    element.w = box.width();
+    element.h = box.height();
+    if (look.line) {
+        element.style.line_color = hex(look.line->color);
+        element.style.line_width = line_width;
+    }
+    return element;
 }
 
 std::optional<QString> SlideImporter::save_picture(const QString &prefix, const QString &part, const QString &relationship_id)
@@ -337,48 +454,15 @@ std::optional<QString> SlideImporter::save_picture(const QString &prefix, const 
     return m_assets.save(prefix, key, picture);
 }
 
-std::optional<QString> SlideImporter::background_picture(const QString &part)
+Background SlideImporter::import_background(const SlideRef &ref, const ColorResolver &colors)
 {
-    if (part.isEmpty())
-        return std::nullopt;
-    try {
-        const XmlNode *bg = xml::descendant(m_reader.root(part), Ns::P, "bg");
-        const XmlNode *blip = xml::descendant(bg, Ns::A, "blip");
-        if (!blip)
-            return std::nullopt;
-        return save_picture(QStringLiteral("bg_"), part, PptxReader::blip_relationship(blip));
-    } catch (const PptxFileTooLarge &) {
-        throw;
-    } catch (const PptxError &e) {
-        qCWarning(lcPptx) << "background of" << part << "not read:" << e.message();
-    }
-    return std::nullopt;
-}
-
-Background SlideImporter::import_background(const SlideRef &ref)
-{
-    Background background;
-    for (const QString &part : {ref.part, ref.layout_part, ref.master_part}) {
-        if (const std::optional<QString> path = background_picture(part)) {
-            background.type = QStringLiteral("image");
-            background.value = *path;
-            background.fit = QStringLiteral("cover");
-            return background;
-        }
-    }
-    try {
-        const BackgroundFill fill = m_reader.background(ref.part);
-        if (fill.kind == BackgroundFill::Kind::Solid || fill.kind == BackgroundFill::Kind::Pattern) {
-            const QString color = color_text(fill.fore_color);
-            if (!color.isEmpty())
-                background.value = color;
-        }
-    } catch (const PptxFileTooLarge &) {
-        throw;
-    } catch (const PptxError &e) {
-        qCWarning(lcPptx) << "slide fill not read:" << e.message();
-    }
-    return background;
+    const double slide_width = m_reader.slide_width() > 0 ? double(m_reader.slide_width()) : 12192000.0;
+    const double slide_height = m_reader.slide_height() > 0 ? double(m_reader.slide_height()) : 6858000.0;
+    const QSize canvas(std::max(1, int(std::lround(slide_width * m_sx))), std::max(1, int(std::lround(slide_height * m_sy))));
+    BackgroundImport backgrounds(m_reader, m_assets, canvas, [this](const QString &part, const QString &relationship_id) {
+        return save_picture(QStringLiteral("bg_"), part, relationship_id);
+    });
+    return backgrounds.import(ref, colors);
 }
 
 void SlideImporter::import_xml_pictures(Context &context)

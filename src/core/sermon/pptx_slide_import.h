@@ -9,9 +9,13 @@
 #include "core/sermon/pptx_animation_import.h"
 #include "core/sermon/pptx_import_limits.h"
 #include "core/sermon/pptx_reader.h"
+#include "core/sermon/pptx_shape_look.h"
+#include "core/sermon/pptx_text_style.h"
+#include "core/sermon/pptx_theme.h"
 #include "core/sermon/sermon_records.h"
 
 #include <QHash>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -70,13 +74,26 @@ private:
     void walk(const QList<Shape> &shapes, const Frame &frame, const QList<qint64> &groups, Context &context);
     void import_shape(const Shape &shape, const Frame &frame, const QList<qint64> &groups, Context &context);
     void add_element(Element element, const Shape &shape, const QList<qint64> &groups, Context &context);
+    // Several elements made from one shape (a filled box and its text, a table's cells): an
+    // entrance of the shape brings them in together.
+    void add_elements(QList<Element> elements, const Shape &shape, const QList<qint64> &groups, Context &context);
+    // The text element of a shape's text frame, in the shape's box less its insets; nothing
+    // without text.
+    std::optional<Element> text_element(const Shape &shape, const QRectF &box, const Frame &frame, Context &context);
+    void import_table(const Shape &shape, const QRectF &box, const Frame &frame, const QList<qint64> &groups,
+                      Context &context);
     // Whether the slide has room for one more element; past the bound the object is counted as
     // skipped, with one note for the slide.
     bool room_for_element(Context &context);
     void import_xml_pictures(Context &context);
-    Background import_background(const SlideRef &slide);
-    std::optional<QString> background_picture(const QString &part);
+    Background import_background(const SlideRef &slide, const ColorResolver &colors);
+    // The shape element of a filled or outlined shape (a straight line as a thin bar); nothing for
+    // a shape that draws neither.
+    std::optional<Element> shape_element(const Shape &shape, const ShapeLook &look, const QRectF &box,
+                                         const Frame &frame) const;
     std::optional<QString> save_picture(const QString &prefix, const QString &part, const QString &relationship_id);
+
+    ColorResolver colors_of(const SlideRef &slide);
 
     PptxReader &m_reader;
     double m_sx;
@@ -84,6 +101,8 @@ private:
     AssetWriter &m_assets;
     ImportNotes &m_notes;
     ImportLimits m_limits;
+    TextStyleSources m_text_styles;
+    QHash<QString, std::shared_ptr<const Theme>> m_themes; // by master part
 };
 
 } // namespace veridane::pptx

@@ -24,25 +24,31 @@ QString table_key(const QString &name)
     return key;
 }
 
-// The paragraph's default colour as written (a:pPr/a:defRPr, else a:endParaRPr); empty if none.
-QString written_default_color(const Paragraph &paragraph)
+// The paragraph's default colour as written (a:pPr/a:defRPr, else a:endParaRPr), else what its
+// level's styles give; empty if none.
+QString written_default_color(const Paragraph &paragraph, const ColorResolver &colors)
 {
     const XmlNode *ppr = xml::child(paragraph.element, Ns::A, "pPr");
-    QString color = color_text(read_color(xml::path(ppr, {{Ns::A, "defRPr"}, {Ns::A, "solidFill"}})));
+    QString color = colors.text(read_color(xml::path(ppr, {{Ns::A, "defRPr"}, {Ns::A, "solidFill"}})));
     if (color.isEmpty())
-        color = color_text(read_color(xml::path(paragraph.element, {{Ns::A, "endParaRPr"}, {Ns::A, "solidFill"}})));
+        color = colors.text(read_color(xml::path(paragraph.element, {{Ns::A, "endParaRPr"}, {Ns::A, "solidFill"}})));
+    if (color.isEmpty())
+        color = colors.text(paragraph.inherited_color);
     return color;
 }
 
-QString default_color(const Paragraph &paragraph)
+// Text that no run, paragraph or style gives a colour is drawn in the theme's text colour, as
+// PowerPoint draws it (black where there is no theme).
+QString fallback_color(const ColorResolver &colors)
 {
-    const QString color = written_default_color(paragraph);
-    return color.isEmpty() ? WHITE : color;
+    const std::optional<QColor> text = colors.scheme_color(QStringLiteral("tx1"));
+    return text ? hex(*text) : QStringLiteral("#000000");
 }
 
-QString run_color(const XmlNode *run)
+QString default_color(const Paragraph &paragraph, const ColorResolver &colors)
 {
-    return color_text(read_color(xml::path(run, {{Ns::A, "rPr"}, {Ns::A, "solidFill"}})));
+    const QString color = written_default_color(paragraph, colors);
+    return color.isEmpty() ? fallback_color(colors) : color;
 }
 
 bool is_blank(const QString &text)
@@ -91,14 +97,14 @@ QString alignment_word(const QString &algn, bool any_other_is_left)
     return any_other_is_left ? QStringLiteral("left") : QString();
 }
 
-QString import_alignment(const Shape &shape, const QList<Paragraph> &paragraphs)
+QString import_alignment(const XmlNode *text_body, const QList<Paragraph> &paragraphs)
 {
     const QString first = paragraphs.isEmpty() ? QString() : paragraphs.first().alignment;
     if (first == u"l" || first == u"ctr" || first == u"r")
         return alignment_word(first, true);
     if (first == u"just")
         return QStringLiteral("left");
-    for (const XmlNode *ppr : xml::descendants(xml::child(shape.element, Ns::P, "txBody"), Ns::A, "pPr")) {
+    for (const XmlNode *ppr : xml::descendants(text_body, Ns::A, "pPr")) {
         const QString algn = xml::attr(ppr, "algn");
         if (!algn.isEmpty())
             return alignment_word(algn, true);
@@ -153,6 +159,7 @@ QString color_text(const Color &color)
     }
     case Color::Kind::Theme:
         return theme_color(color.value);
+    case Color::Kind::Other:
     case Color::Kind::None:
         break;
     }
@@ -167,43 +174,26 @@ int round_half_even(double value)
     return int(std::clamp(rounded, double(INT_MIN), double(INT_MAX)));
 }
 
-std::optional<SolidFill> shape_solid_fill(const XmlNode *shape_element)
-{
-    const XmlNode *sp_pr = xml::child(shape_element, Ns::P, "spPr");
-    if (!sp_pr || xml::child(sp_pr, Ns::A, "noFill"))
-        return std::nullopt;
-    const XmlNode *solid = xml::child(sp_pr, Ns::A, "solidFill");
-    if (!solid)
-        return std::nullopt;
-    const Color color = read_color(solid);
-    SolidFill fill;
-    if (color.kind == Color::Kind::Rgb && color.value.size() == 6)
-        fill.color = u'#' + color.value.toUpper();
-    else if (color.kind == Color::Kind::Theme)
-        fill.color = theme_color(color.value);
-    if (fill.color.isEmpty())
-        return std::nullopt;
-    if (const XmlNode *alpha = xml::child(color.element, Ns::A, "alpha")) {
-        bool ok = false;
-        const double value = xml::attr(alpha, "val").trimmed().toDouble(&ok);
-        if (ok && std::isfinite(value))
-            fill.opacity = std::clamp(value / 100000.0, 0.0, 1.0);
-    }
-    return fill;
-}
-
-std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph> &paragraphs, double sx)
+std::optional<TextImport> import_text(const XmlNode *text_body, const QList<Paragraph> &paragraphs, const TextContext &context)
 {
     const QString plain = plain_text(paragraphs);
     if (plain.isEmpty())
         return std::nullopt;
+    const ColorResolver &colors = context.colors;
+    const BodyLayout &layout = context.layout;
+    const double sx = context.sx;
+    auto pixels = [&](double points) {
+        return std::max(12, round_half_even(points * layout.font_scale * 12700.0 * sx));
+    };
 
     TextImport result;
     ElementStyle &style = result.style;
-    const QString wrap = xml::attr(xml::path(shape.element, {{Ns::P, "txBody"}, {Ns::A, "bodyPr"}}), "wrap");
-    style.wrap = !(wrap == u"none" || wrap == u"off");
+    style.wrap = layout.wrap;
+    style.v_align = layout.v_align;
     style.tab_stop = std::max(24, round_half_even(914400.0 * sx));
-    style.align = import_alignment(shape, paragraphs);
+    style.align = import_alignment(text_body, paragraphs);
+    // Text without a spacing of its own is set single, as PowerPoint sets it.
+    style.line_spacing = 100;
 
     // The run that sets the style: the first with visible text, else the very first one.
     const Run *model = nullptr;
@@ -224,39 +214,62 @@ std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph>
         model_paragraph = &paragraphs.first();
     }
     if (!model) {
-        style.color = WHITE;
+        // Fields only (a slide number): the first paragraph's colour.
+        const QString first_default = paragraphs.isEmpty() ? QString() : written_default_color(paragraphs.first(), colors);
+        style.color = first_default.isEmpty() ? fallback_color(colors) : first_default;
     } else {
         const std::optional<double> points = model->size_pt ? model->size_pt : model_paragraph->default_size_pt;
         if (points)
-            style.font_size = std::max(12, round_half_even(*points * 12700.0 * sx));
+            style.font_size = pixels(*points);
         style.bold = weight_word_in(model->family) || model->bold.value_or(false);
         if (model->italic)
             style.italic = *model->italic;
         if (!model->family.isEmpty())
             style.font_family = model->family;
-        QString color = color_text(model->color);
+        QString color = colors.text(model->color);
         if (color.isEmpty())
-            color = written_default_color(*model_paragraph);
-        style.color = color.isEmpty() ? WHITE : color;
+            color = written_default_color(*model_paragraph, colors);
+        style.color = color.isEmpty() ? fallback_color(colors) : color;
         if (const auto &spacing = model_paragraph->line_spacing) {
             const double base = model_paragraph->default_size_pt.value_or(18.0);
-            const double percent = spacing->in_lines ? spacing->value * 100.0 : (base > 0 ? spacing->value / base * 100.0 : 120.0);
+            const double percent = spacing->in_lines ? spacing->value * 100.0 * (1.0 - layout.spacing_reduction)
+                                                     : (base > 0 ? spacing->value / base * 100.0 : 120.0);
             style.line_spacing = std::clamp(round_half_even(percent), 80, 300);
+            // Exact spacing is kept exactly: its height in canvas pixels.
+            if (!spacing->in_lines && spacing->value > 0)
+                style.line_height = std::clamp(round_half_even(spacing->value * 12700.0 * sx), 8, 2000);
         }
     }
+
+    // A run's own weight, slant and size where they differ from the element's style.
+    auto own_style = [&](const Run &run, RichRun &rich) {
+        const bool bold = run.family.isEmpty() ? run.bold.value_or(style.bold)
+                                               : weight_word_in(run.family) || run.bold.value_or(false);
+        if (bold != style.bold)
+            rich.bold = bold;
+        const bool italic = run.italic.value_or(false);
+        if (italic != style.italic)
+            rich.italic = italic;
+        if (run.size_pt) {
+            const int size = pixels(*run.size_pt);
+            if (size != style.font_size)
+                rich.size = size;
+        }
+    };
 
     RichRuns runs;
     QStringList distinct;
     QStringList colours_in_order; // of the runs the rules look at: text runs and breaks
-    auto add = [&](const QString &text, const QString &color) {
-        runs.append({text, color});
-        colours_in_order.append(color);
+    bool styled = false;
+    auto add = [&](const RichRun &run) {
+        runs.append(run);
+        colours_in_order.append(run.color);
     };
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         const Paragraph &paragraph = paragraphs.at(i);
-        const QString paragraph_color = default_color(paragraph);
+        const QString paragraph_color = default_color(paragraph, colors);
         if (i > 0)
-            add(QStringLiteral("\n"), paragraph_color);
+            add({QStringLiteral("\n"), paragraph_color});
         // A paragraph of fields only (a slide number, a date) is in the plain text; the runs keep it
         // too, in the paragraph's colour, without a say in the colour rules below.
         if (!has_runs_or_breaks(paragraph)) {
@@ -264,29 +277,36 @@ std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph>
                 runs.append({paragraph.text, paragraph_color});
             continue;
         }
+        qsizetype next_run = 0;
         for (XmlNode *c = xml::first_child(paragraph.element); c; c = xml::next_sibling(c)) {
             if (xml::is(c, Ns::A, "br")) {
-                add(QStringLiteral("\n"), paragraph_color);
+                add({QStringLiteral("\n"), paragraph_color});
             } else if (xml::is(c, Ns::A, "r")) {
+                const Run *run = next_run < paragraph.runs.size() ? &paragraph.runs.at(next_run) : nullptr;
+                ++next_run;
                 const QString text = xml::text(xml::child(c, Ns::A, "t"));
                 if (text.isEmpty())
                     continue;
-                QString color = run_color(c);
+                QString color = run ? colors.text(run->color) : QString();
                 if (color.isEmpty())
                     color = paragraph_color;
-                add(text, color);
+                RichRun rich{text, color};
+                if (run)
+                    own_style(*run, rich);
+                styled = styled || rich.has_own_style();
+                add(rich);
                 if (!distinct.contains(color.toUpper()))
                     distinct.append(color.toUpper());
             }
         }
     }
 
-    if (distinct.size() <= 1) {
+    if (distinct.size() <= 1 && !styled) {
         result.content = plain;
         if (distinct.size() == 1) {
             style.color = distinct.first();
         } else if (style.color.isEmpty() || style.color.toUpper() == WHITE) {
-            const QString first_default = paragraphs.isEmpty() ? QString() : written_default_color(paragraphs.first());
+            const QString first_default = paragraphs.isEmpty() ? QString() : written_default_color(paragraphs.first(), colors);
             if (!first_default.isEmpty())
                 style.color = first_default;
         }
@@ -297,7 +317,9 @@ std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph>
         qCWarning(lcPptx) << "coloured runs could not be encoded; plain text kept";
         result.content = plain;
     }
-    if (style.color.isEmpty() || style.color.toUpper() == WHITE) {
+    if (distinct.size() == 1) {
+        style.color = distinct.first();
+    } else if (style.color.isEmpty() || style.color.toUpper() == WHITE) {
         for (const QString &color : colours_in_order) {
             if (color.toUpper() != WHITE) {
                 style.color = color;

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// How the import reads colours and text frames of PowerPoint shapes: theme colours through a fixed
-// table (the presentation's own theme is not read), solid fills with their opacity, and a text
-// frame turned into an element's content (plain, or coloured runs) and ElementStyle.
+// How the import turns a text frame of a PowerPoint shape into an element's content (plain, or
+// runs with their colours and styles) and ElementStyle; the fixed table of theme colours used
+// when a presentation's own theme cannot be read.
 
 #include "core/sermon/pptx_reader.h"
+#include "core/sermon/pptx_text_style.h"
+#include "core/sermon/pptx_theme.h"
 #include "core/sermon/sermon_records.h"
 
 #include <QString>
@@ -23,14 +25,6 @@ QString theme_color(const QString &name);
 // or the theme colour; empty when the colour is unset or not a plain RGB or scheme colour.
 QString color_text(const Color &color);
 
-// The solid fill of a shape's p:spPr: colour and opacity, or nothing for no fill.
-struct SolidFill
-{
-    QString color;
-    double opacity = 1.0;
-};
-std::optional<SolidFill> shape_solid_fill(const XmlNode *shape_element);
-
 // Rounds to the nearest integer, halves to the even neighbour.
 int round_half_even(double value);
 
@@ -40,8 +34,16 @@ struct TextImport
     ElementStyle style;
 };
 
-// The text of a shape with a text frame, or nothing when its text is empty. sx is the canvas
-// pixels per EMU of the slide (font sizes and tab stops ignore group scaling).
-std::optional<TextImport> import_text(const Shape &shape, const QList<Paragraph> &paragraphs, double sx);
+struct TextContext
+{
+    const ColorResolver &colors;
+    const BodyLayout &layout;
+    double sx; // canvas pixels per EMU of the slide (font sizes and tab stops ignore group scaling)
+};
+
+// The text of a text body (p:txBody, a table cell's a:txBody) whose paragraphs have had their
+// inherited properties filled in, or nothing when its text is empty. Runs that differ from the
+// element's style in colour, weight, slant or size make the content the runs encoding.
+std::optional<TextImport> import_text(const XmlNode *text_body, const QList<Paragraph> &paragraphs, const TextContext &context);
 
 } // namespace veridane::pptx

@@ -24,6 +24,8 @@ const QString NS_A = QStringLiteral("http://schemas.openxmlformats.org/drawingml
 const QString NS_P = QStringLiteral("http://schemas.openxmlformats.org/presentationml/2006/main");
 const QString NS_R = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString NS_RELS = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString NS_MC = QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
+const QString NS_P14 = QStringLiteral("http://schemas.microsoft.com/office/powerpoint/2010/main");
 const QString REL_BASE = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 
 // Characters XML 1.0 cannot carry (control characters, lone surrogates, U+FFFE/U+FFFF) are
@@ -78,6 +80,7 @@ void declare_drawing_namespaces(QXmlStreamWriter &w)
     w.writeNamespace(NS_A, QStringLiteral("a"));
     w.writeNamespace(NS_R, QStringLiteral("r"));
     w.writeNamespace(NS_P, QStringLiteral("p"));
+    w.writeNamespace(NS_MC, QStringLiteral("mc"));
 }
 
 struct Rel
@@ -126,6 +129,15 @@ void write_solid_fill(Xml &x, const QString &rgb, std::optional<int> alpha = std
     x.end();
 }
 
+// A solid outline; widths in EMU, within what the format allows.
+void write_line(Xml &x, const QString &rgb, qint64 width)
+{
+    x.start(NS_A, "ln");
+    x.attr("w", QString::number(std::clamp<qint64>(width, 1, 20116800)));
+    write_solid_fill(x, rgb);
+    x.end();
+}
+
 void write_non_visual(Xml &x, const char *wrapper, const char *drawing, int id, const QString &name,
                       bool text_box = false)
 {
@@ -165,6 +177,10 @@ void write_text_body(Xml &x, const ShapeSpec &shape)
     x.start(NS_A, "bodyPr");
     x.attr("wrap", shape.wrap ? QStringLiteral("square") : QStringLiteral("none"));
     x.attr("rtlCol", QStringLiteral("0"));
+    if (shape.zero_insets) {
+        for (const char *inset : {"lIns", "tIns", "rIns", "bIns"})
+            x.attr(inset, QStringLiteral("0"));
+    }
     if (!shape.anchor.isEmpty())
         x.attr("anchor", shape.anchor);
     x.empty(NS_A, "noAutofit");
@@ -173,8 +189,20 @@ void write_text_body(Xml &x, const ShapeSpec &shape)
     const QList<ParagraphSpec> paragraphs = shape.paragraphs.isEmpty() ? QList<ParagraphSpec>{{}} : shape.paragraphs;
     for (const ParagraphSpec &paragraph : paragraphs) {
         x.start(NS_A, "p");
-        if (!paragraph.align.isEmpty())
-            x.empty(NS_A, "pPr", {{"algn", paragraph.align}});
+        if (!paragraph.align.isEmpty() || paragraph.spacing_percent || paragraph.spacing_points) {
+            x.start(NS_A, "pPr");
+            if (!paragraph.align.isEmpty())
+                x.attr("algn", paragraph.align);
+            if (paragraph.spacing_percent || paragraph.spacing_points) {
+                x.start(NS_A, "lnSpc");
+                if (paragraph.spacing_points)
+                    x.empty(NS_A, "spcPts", {{"val", QString::number(std::clamp(qRound(*paragraph.spacing_points * 100.0), 0, 158400))}});
+                else
+                    x.empty(NS_A, "spcPct", {{"val", QString::number(std::clamp(*paragraph.spacing_percent, 0, 1000) * 1000)}});
+                x.end();
+            }
+            x.end();
+        }
         for (const TextRunSpec &run : paragraph.runs) {
             x.start(NS_A, "r");
             write_run_properties(x, "rPr", run);
@@ -188,6 +216,36 @@ void write_text_body(Xml &x, const ShapeSpec &shape)
             write_run_properties(x, "endParaRPr", paragraph.runs.constLast());
         x.end();
     }
+    x.end();
+}
+
+void write_transition_element(Xml &x, const TransitionSpec &transition, bool exact_duration)
+{
+    const int ms = std::clamp(transition.duration_ms, 0, 3000);
+    x.start(NS_P, "transition");
+    x.attr("spd", ms <= 280 ? QStringLiteral("fast") : ms <= 500 ? QStringLiteral("med") : QStringLiteral("slow"));
+    if (exact_duration)
+        x.w().writeAttribute(NS_P14, QStringLiteral("dur"), QString::number(ms));
+    x.start(NS_P, transition.effect.toLatin1().constData());
+    if (!transition.dir.isEmpty())
+        x.attr("dir", transition.dir);
+    x.end();
+    x.end();
+}
+
+// PowerPoint 2010 and later read the exact duration (p14:dur); older readers take the fallback's
+// speed. LibreOffice writes transitions the same way.
+void write_transition(Xml &x, const TransitionSpec &transition)
+{
+    x.start(NS_MC, "AlternateContent");
+    x.w().writeNamespace(NS_P14, QStringLiteral("p14"));
+    x.start(NS_MC, "Choice");
+    x.attr("Requires", QStringLiteral("p14"));
+    write_transition_element(x, transition, true);
+    x.end();
+    x.start(NS_MC, "Fallback");
+    write_transition_element(x, transition, false);
+    x.end();
     x.end();
 }
 
@@ -243,8 +301,10 @@ QByteArray slide_xml(const SlideSpec &slide, const QList<QString> &picture_rel_i
             break;
         }
         case ShapeSpec::Kind::Rect:
-        case ShapeSpec::Kind::Oval: {
+        case ShapeSpec::Kind::Oval:
+        case ShapeSpec::Kind::RoundRect: {
             const bool oval = shape.kind == ShapeSpec::Kind::Oval;
+            const bool rounded = shape.kind == ShapeSpec::Kind::RoundRect;
             const QString name = shape.name.isEmpty()
                                      ? (oval ? QStringLiteral("Oval %1") : QStringLiteral("Rectangle %1")).arg(id - 1)
                                      : shape.name;
@@ -252,14 +312,30 @@ QByteArray slide_xml(const SlideSpec &slide, const QList<QString> &picture_rel_i
             write_non_visual(x, "nvSpPr", "cNvSpPr", id, name);
             x.start(NS_P, "spPr");
             write_xfrm(x, shape.box);
-            write_geometry(x, oval ? "ellipse" : "rect");
+            write_geometry(x, oval ? "ellipse" : rounded ? "roundRect" : "rect");
             if (shape.fill_color.isEmpty())
                 x.empty(NS_A, "noFill");
             else
                 write_solid_fill(x, shape.fill_color, shape.fill_alpha);
-            x.start(NS_A, "ln");
-            x.empty(NS_A, "noFill");
+            if (!shape.line_color.isEmpty() && shape.line_width > 0) {
+                write_line(x, shape.line_color, shape.line_width);
+            } else {
+                x.start(NS_A, "ln");
+                x.empty(NS_A, "noFill");
+                x.end();
+            }
             x.end();
+            x.end();
+            break;
+        }
+        case ShapeSpec::Kind::Line: {
+            const QString name = shape.name.isEmpty() ? QStringLiteral("Line %1").arg(id - 1) : shape.name;
+            x.start(NS_P, "cxnSp");
+            write_non_visual(x, "nvCxnSpPr", "cNvCxnSpPr", id, name);
+            x.start(NS_P, "spPr");
+            write_xfrm(x, shape.box);
+            write_geometry(x, "line");
+            write_line(x, shape.line_color.isEmpty() ? QStringLiteral("000000") : shape.line_color, shape.line_width);
             x.end();
             x.end();
             break;
@@ -284,6 +360,8 @@ QByteArray slide_xml(const SlideSpec &slide, const QList<QString> &picture_rel_i
     x.start(NS_P, "clrMapOvr");
     x.empty(NS_A, "masterClrMapping");
     x.end();
+    if (slide.transition)
+        write_transition(x, *slide.transition);
     x.end();
     return x.finish();
 }

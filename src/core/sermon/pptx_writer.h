@@ -31,24 +31,43 @@ struct ParagraphSpec
 {
     QString align; // "l", "ctr", "r", "just"; empty: not written
     QList<TextRunSpec> runs;
+    // Line spacing: a percentage of single lines, or exact points; neither: not written.
+    std::optional<int> spacing_percent = std::nullopt;
+    std::optional<double> spacing_points = std::nullopt;
 };
 
 struct ShapeSpec
 {
-    enum class Kind { Picture, Rect, Oval, TextBox };
+    // Line: a straight connector along the box's top edge (a zero height) or left edge (a zero
+    // width), drawn with the outline colour and width.
+    enum class Kind { Picture, Rect, Oval, RoundRect, TextBox, Line };
     Kind kind = Kind::Rect;
     Box box;
     QString name; // empty: a name is made from the kind and the shape id
     // Picture: the media part from PptxWriter::add_media*.
     QString media_part;
-    // Rect and Oval: a solid fill ("RRGGBB") with an optional alpha in 1/1000 percent (100000 =
-    // opaque); no fill when empty. Outlines are never drawn.
+    // Rect, Oval and RoundRect: a solid fill ("RRGGBB") with an optional alpha in 1/1000 percent
+    // (100000 = opaque); no fill when empty.
     QString fill_color;
     std::optional<int> fill_alpha;
     // TextBox:
     bool wrap = true;
     QString anchor; // a:bodyPr "anchor" ("t", "ctr", "b"); empty: not written
     QList<ParagraphSpec> paragraphs;
+    // Rect, Oval and RoundRect: an outline of the colour ("RRGGBB") and width in EMU when both are
+    // given; none otherwise.
+    QString line_color = {};
+    qint64 line_width = 0;
+    bool zero_insets = false; // TextBox: a:bodyPr insets of 0, so the text starts at the box's edge
+};
+
+// How the slide is entered: p:fade, p:push or p:wipe with their "dir" ("l", "r", "u", "d"; empty:
+// not written), over the duration.
+struct TransitionSpec
+{
+    QString effect;
+    QString dir;
+    int duration_ms = 500;
 };
 
 struct SlideSpec
@@ -56,6 +75,7 @@ struct SlideSpec
     // A solid background of the slide's own ("RRGGBB"); absent: the master's background.
     std::optional<QString> background_color;
     QList<ShapeSpec> shapes; // in stacking order, bottom first
+    std::optional<TransitionSpec> transition;
 };
 
 class PptxWriter

@@ -9,6 +9,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -283,6 +284,22 @@ std::optional<bool> attr_bool(const XmlNode *node, const char *name, Ns ns)
     if (value == u"0" || value == u"false")
         return false;
     return std::nullopt;
+}
+
+std::optional<double> attr_share(const XmlNode *node, const char *name, Ns ns)
+{
+    QString value = attr(node, name, ns).trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    double share = 0;
+    if (value.endsWith(u'%')) {
+        value.chop(1);
+        share = value.toDouble(&ok) / 100.0;
+    } else {
+        share = value.toDouble(&ok) / 100000.0;
+    }
+    return ok && std::isfinite(share) ? std::optional<double>(share) : std::nullopt;
 }
 
 QString text(const XmlNode *node)

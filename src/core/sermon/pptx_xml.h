@@ -77,6 +77,10 @@ std::optional<qint64> attr_int(const XmlNode *node, const char *name, Ns ns = Ns
 // "1"/"true" and "0"/"false", as xsd:boolean; absent or anything else gives nothing.
 std::optional<bool> attr_bool(const XmlNode *node, const char *name, Ns ns = Ns::None);
 
+// A share written as thousandths of a percent ("62500" is 0.625) or, in the Strict form, as a
+// percentage ("62.5%"); nothing when absent or unreadable.
+std::optional<double> attr_share(const XmlNode *node, const char *name, Ns ns = Ns::None);
+
 // The concatenated text nodes below the element.
 QString text(const XmlNode *node);
 

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace veridane {
 
 using namespace sermon_fields;
@@ -77,7 +79,16 @@ RichRuns parse_rich_runs(const QString &content)
         const QString text = text_form(object.value(QStringLiteral("t")));
         if (text.isEmpty())
             continue;
-        runs.append({text, normalized_run_color(object.value(QStringLiteral("c")))});
+        RichRun run{text, normalized_run_color(object.value(QStringLiteral("c")))};
+        const QVariant bold = object.value(QStringLiteral("b"));
+        if (!is_null(bold))
+            run.bold = truth(bold);
+        const QVariant italic = object.value(QStringLiteral("i"));
+        if (!is_null(italic))
+            run.italic = truth(italic);
+        if (const std::optional<int> size = to_integer(object.value(QStringLiteral("s"))); size && *size > 0)
+            run.size = std::clamp(*size, 8, 2000);
+        runs.append(run);
     }
     return runs;
 }
@@ -87,8 +98,16 @@ QString encode_rich_runs(const RichRuns &runs)
     QVariantList array;
     array.reserve(runs.size());
     for (const RichRun &run : runs) {
-        if (!run.text.isEmpty())
-            array.append(QVariant::fromValue(OrderedMap{{QStringLiteral("t"), run.text}, {QStringLiteral("c"), run.color}}));
+        if (run.text.isEmpty())
+            continue;
+        OrderedMap object{{QStringLiteral("t"), run.text}, {QStringLiteral("c"), run.color}};
+        if (run.bold)
+            object.insert(QStringLiteral("b"), *run.bold);
+        if (run.italic)
+            object.insert(QStringLiteral("i"), *run.italic);
+        if (run.size)
+            object.insert(QStringLiteral("s"), *run.size);
+        array.append(QVariant::fromValue(object));
     }
     return RICH_RUNS_MARK + to_json(array, JsonStyle::Compact);
 }

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 namespace veridane {
 
@@ -19,11 +20,17 @@ inline constexpr QStringView RICH_HTML_MARK = u"<!--vd-html-->";
 // A plain content equal to one of these (after trimming) shows as an empty box.
 inline constexpr std::array<QStringView, 2> TEXT_PLACEHOLDERS{u"在此输入", u"双击编辑文字"};
 
-// One coloured stretch of text; "\n" inside a text breaks the line.
+// One coloured stretch of text; "\n" inside a text breaks the line. Bold, italic and size are
+// optional run keys ("b", "i", "s"): absent means the element's style.
 struct RichRun
 {
     QString text;
     QString color; // "#RRGGBB" as stored; may be anything in hand-edited files
+    std::optional<bool> bold = std::nullopt;
+    std::optional<bool> italic = std::nullopt;
+    std::optional<int> size = std::nullopt; // pixels on the canvas, like ElementStyle::font_size
+
+    bool has_own_style() const { return bold || italic || size; }
 
     friend bool operator==(const RichRun &, const RichRun &) = default;
 };
@@ -34,10 +41,12 @@ bool is_rich_html(const QString &content);
 
 // The runs of a runs content; empty when the marker is missing, the JSON is malformed or not an
 // array. Members that are not objects or have empty text are dropped; a missing colour is white,
-// a colour without "#" gets one, and a 7-character colour is upper-cased.
+// a colour without "#" gets one, and a 7-character colour is upper-cased. "b" and "i" are read
+// by truth value, "s" as a whole number of pixels (8 … 2000); null or unusable ones stay unset.
 RichRuns parse_rich_runs(const QString &content);
 
-// The marker followed by the compact JSON array (Chinese unescaped); empty texts are dropped.
+// The marker followed by the compact JSON array (Chinese unescaped); empty texts are dropped, and a
+// run's "b", "i", "s" are written only when set.
 QString encode_rich_runs(const RichRuns &runs);
 
 // The runs of the span elements of a legacy HTML body (the part after its marker); when no span

@@ -45,7 +45,7 @@ Background Background::clone() const
 
 OrderedMap ElementStyle::to_dict() const
 {
-    return {{QStringLiteral("font_family"), font_family},
+    OrderedMap map{{QStringLiteral("font_family"), font_family},
             {QStringLiteral("font_size"), font_size},
             {QStringLiteral("color"), color},
             {QStringLiteral("bold"), bold},
@@ -56,6 +56,13 @@ OrderedMap ElementStyle::to_dict() const
             {QStringLiteral("wrap"), wrap},
             {QStringLiteral("line_spacing"), line_spacing},
             {QStringLiteral("tab_stop"), tab_stop}};
+    if (line_color)
+        map.insert(QStringLiteral("line_color"), *line_color);
+    if (line_width)
+        map.insert(QStringLiteral("line_width"), *line_width);
+    if (line_height)
+        map.insert(QStringLiteral("line_height"), *line_height);
+    return map;
 }
 
 ElementStyle ElementStyle::clone() const
@@ -107,7 +114,10 @@ AnimStep AnimStep::clone(const std::optional<QString> &new_element_id) const
 
 OrderedMap SlideTransition::to_dict() const
 {
-    return {{QStringLiteral("kind"), kind}, {QStringLiteral("duration_ms"), duration_ms}};
+    OrderedMap map{{QStringLiteral("kind"), kind}, {QStringLiteral("duration_ms"), duration_ms}};
+    if (direction)
+        map.insert(QStringLiteral("direction"), *direction);
+    return map;
 }
 
 OrderedMap Slide::to_dict() const

@@ -6,7 +6,9 @@
 // Reading is tolerant: every field has a default, words outside their vocabulary fall back,
 // numbers are clamped; only a numeric field that cannot be read as a number at all makes the
 // document unreadable (SermonFormatError naming the field). Writing writes every key, in a fixed
-// order, through the ordered JSON writer. Coordinates are canvas pixels of the document's aspect.
+// order, through the ordered JSON writer; the optional keys (std::optional fields) are written only
+// when set, so that a document without them is written exactly as before they existed.
+// Coordinates are canvas pixels of the document's aspect.
 
 #include "core/ordered_json.h"
 
@@ -43,11 +45,18 @@ struct ElementStyle
     bool bold = false;
     bool italic = false;
     QString align = QStringLiteral("left"); // ALIGN_H
-    QString v_align = QStringLiteral("top"); // ALIGN_V, carried but not drawn
+    QString v_align = QStringLiteral("top"); // ALIGN_V: where the text sits in a taller box
     double opacity = 1.0; // 0 … 1
     bool wrap = true;
     int line_spacing = 120; // percent, 80 … 300
     int tab_stop = 192; // pixels, 24 … 800
+    // Optional: the outline of a shape ("#RRGGBB" and canvas pixels, drawn centred on the edge);
+    // a shape without them has none.
+    std::optional<QString> line_color = std::nullopt;
+    std::optional<double> line_width = std::nullopt; // 0.1 … 200
+    // Optional: an exact line height of text in canvas pixels (8 … 2000), used instead of the
+    // proportional line_spacing.
+    std::optional<int> line_height = std::nullopt;
 
     OrderedMap to_dict() const;
     static ElementStyle from_dict(const QVariant &data);
@@ -102,6 +111,8 @@ struct SlideTransition
 {
     QString kind = QStringLiteral("none"); // TRANSITION_KINDS; describes entering this slide
     int duration_ms = 500; // 0 … 3000
+    // Optional, TRANSITION_DIRECTIONS: the side a push or wipe comes from; absent is "right".
+    std::optional<QString> direction = std::nullopt;
 
     OrderedMap to_dict() const;
     static SlideTransition from_dict(const QVariant &data);

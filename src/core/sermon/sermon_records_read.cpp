@@ -8,6 +8,7 @@
 #include "core/sermon/sermon_format_error.h"
 #include "core/sermon/sermon_ids.h"
 #include "core/sermon/sermon_json_fields.h"
+#include "core/sermon/sermon_optional_keys.h"
 #include "core/sermon/sermon_records.h"
 #include "core/sermon/sermon_vocabulary.h"
 
@@ -164,6 +165,7 @@ ElementStyle ElementStyle::from_dict(const QVariant &data)
     style.wrap = bool_field(object, QStringLiteral("wrap"), style.wrap);
     style.line_spacing = std::clamp(lenient_integer_field(object, QStringLiteral("line_spacing"), 120), 80, 300);
     style.tab_stop = std::clamp(lenient_integer_field(object, QStringLiteral("tab_stop"), 192), 24, 800);
+    read_optional_keys(object, style);
     return style;
 }
 
@@ -214,6 +216,7 @@ SlideTransition SlideTransition::from_dict(const QVariant &data)
     transition.kind = word_field(object, QStringLiteral("kind"), TRANSITION_KINDS, u"none");
     // 0 is a duration like any other here (a cut): only an absent or unreadable value is "not set".
     transition.duration_ms = std::clamp(to_integer(object.value(QStringLiteral("duration_ms"))).value_or(500), 0, 3000);
+    read_optional_keys(object, transition);
     return transition;
 }
 

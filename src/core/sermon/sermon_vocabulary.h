@@ -32,7 +32,8 @@ inline constexpr Vocabulary<3> ELEMENT_TYPES{u"text", u"image", u"shape"};
 inline constexpr Vocabulary<2> BACKGROUND_TYPES{u"color", u"image"};
 inline constexpr Vocabulary<4> ALIGN_H{u"left", u"center", u"right", u"justify"};
 inline constexpr Vocabulary<4> ALIGN_V{u"top", u"middle", u"bottom", u"distribute"};
-inline constexpr Vocabulary<2> SHAPE_KINDS{u"rect", u"ellipse"};
+inline constexpr Vocabulary<3> SHAPE_KINDS{u"rect", u"ellipse", u"round-rect"};
+inline constexpr Vocabulary<3> SHAPE_KIND_LABELS{u"矩形", u"椭圆", u"圆角矩形"};
 
 // The direction in a label is where the element comes from.
 inline constexpr Vocabulary<10> ANIM_KINDS{u"fade",      u"fly-up",    u"fly-down",  u"fly-left",  u"fly-right",
@@ -46,6 +47,10 @@ inline constexpr Vocabulary<3> ANIM_TRIGGER_LABELS{u"单击时", u"与上一动�
 inline constexpr Vocabulary<5> TRANSITION_KINDS{u"none", u"smooth", u"fade", u"push", u"wipe"};
 // Said as the audience sees it: "fade" dissolves the slide into the next, "push" pushes it out.
 inline constexpr Vocabulary<5> TRANSITION_LABELS{u"无切换", u"平滑", u"淡入淡出", u"推入", u"擦除"};
+// The side a "push" or "wipe" brings the new slide in from, going forward; going back it comes
+// from the opposite side. A transition without one comes from the right.
+inline constexpr Vocabulary<4> TRANSITION_DIRECTIONS{u"right", u"left", u"bottom", u"top"};
+inline constexpr Vocabulary<4> TRANSITION_DIRECTION_LABELS{u"自右", u"自左", u"自下", u"自上"};
 
 // File dialogs of the editor; the entries of a filter list are joined with ";;".
 inline constexpr QStringView PACKAGE_EXT = u".sermon";

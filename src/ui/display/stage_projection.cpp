@@ -92,7 +92,8 @@ void StageProjection::turn_page(const SermonDocument &document, const Slide &sli
     const bool play = kind != u"none" && duration >= 40;
     if (play && !old_picture.isNull() && !new_picture.isNull())
         s->play_dual_pixmap_transition(kind, duration, old_picture, new_picture, forward,
-                                       [done, new_picture] { done(new_picture); });
+                                       [done, new_picture] { done(new_picture); },
+                                       slide.transition.direction.value_or(QString()));
     else
         done(new_picture);
 }

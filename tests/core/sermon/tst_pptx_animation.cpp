@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <optional>
+
 using namespace veridane;
 using namespace veridane::pptx;
 
@@ -61,6 +63,13 @@ class TestPptxAnimation : public QObject
 
 private:
     QTemporaryDir m_dir;
+    std::optional<SermonDocument> m_motion; // deck_motion, imported once
+    const SermonDocument &motion()
+    {
+        if (!m_motion)
+            m_motion = import_fixture(QStringLiteral("deck_motion.pptx"));
+        return *m_motion;
+    }
     SermonDocument import_fixture(const QString &name)
     {
         test::FolderTarget folder{m_dir.path()};
@@ -77,6 +86,10 @@ private Q_SLOTS:
     void group_effect_makes_one_batch();
     void only_a_repeated_effect_id_is_passed_over();
     void libreoffice_decks();
+    void entrance_directions_data();
+    void entrance_directions();
+    void transition_directions_data();
+    void transition_directions();
     void hand_made_timing();
     void emphasis_only_timing_falls_back_with_a_note();
 };
@@ -88,25 +101,32 @@ void TestPptxAnimation::kinds_data()
     QTest::addColumn<QString>("kind");
     const QByteArray motion = "<p:animMotion path=\"M 0 0 L 0 1\"/>";
     auto filter = [](const char *f) -> QByteArray { return "<p:animEffect transition=\"in\" filter=\"" + QByteArray(f) + "\"/>"; };
-    QTest::newRow("1 preset fade") << QByteArray("presetID=\"10\"") << filter("wipe(down)") << "fade";
-    QTest::newRow("2 filter fade") << QByteArray("presetID=\"9\"") << filter("Fade") << "fade";
-    QTest::newRow("2 fade and wipe is not fade") << QByteArray("presetID=\"9\"") << filter("fade wipe(left)") << "wipe-right";
-    QTest::newRow("3 zoom preset 53") << QByteArray("presetID=\"53\"") << QByteArray() << "zoom";
-    QTest::newRow("3 zoom preset 6") << QByteArray("presetID=\"6\" presetSubtype=\"8\"") << QByteArray() << "zoom";
-    QTest::newRow("4+5 filter direction in parentheses") << QByteArray("presetID=\"22\"") << filter("wipe(down)") << "wipe-up";
-    QTest::newRow("4+5 filter direction at the end") << QByteArray() << filter("wipe left") << "wipe-right";
-    QTest::newRow("5 wipe without direction") << QByteArray("presetID=\"22\"") << QByteArray() << "wipe-down";
-    QTest::newRow("5 wipe preset 7 from subtype 2") << QByteArray("presetID=\"7\" presetSubtype=\"2\"") << QByteArray() << "wipe-left";
-    QTest::newRow("6 fly from the left") << QByteArray("presetID=\"2\" presetSubtype=\"8\"") << QByteArray() << "fly-right";
-    QTest::newRow("6 bit 4 before bit 8") << QByteArray("presetID=\"2\" presetSubtype=\"12\"") << QByteArray() << "fly-up";
-    QTest::newRow("6 bit 1 first") << QByteArray("presetID=\"2\" presetSubtype=\"3\"") << QByteArray() << "fly-down";
-    QTest::newRow("6 fly without direction") << QByteArray("presetID=\"2\"") << QByteArray() << "fly-up";
-    QTest::newRow("6 cover filter") << QByteArray() << filter("cover(right)") << "fly-left";
-    QTest::newRow("6 strips preset 12 unreadable subtype") << QByteArray("presetID=\"12\" presetSubtype=\"x\"") << QByteArray() << "fly-up";
-    QTest::newRow("7 any direction flies") << QByteArray("presetID=\"16\" presetSubtype=\"21\"") << filter("barn(inVertical)") << "fly-down";
-    QTest::newRow("8 motion path") << QByteArray("presetID=\"42\"") << motion << "fly-up";
-    QTest::newRow("9 anything else") << QByteArray("presetID=\"31\" presetSubtype=\"16\"") << filter("dissolve") << "fade";
-    QTest::newRow("9 LibreOffice's zoom (23)") << QByteArray("presetID=\"23\" presetSubtype=\"16\"") << QByteArray() << "fade";
+    // Presets that name one effect decide before any filter.
+    QTest::newRow("preset fade over a wipe filter") << QByteArray("presetID=\"10\"") << filter("wipe(down)") << "fade";
+    QTest::newRow("preset zoom 53 with its fade filter (PowerPoint's and LibreOffice's zoom)")
+        << QByteArray("presetID=\"53\" presetSubtype=\"16\"") << filter("fade") << "zoom";
+    QTest::newRow("preset zoom 23 (LibreOffice's zoom)") << QByteArray("presetID=\"23\" presetSubtype=\"16\"") << QByteArray() << "zoom";
+    QTest::newRow("preset zoom 6") << QByteArray("presetID=\"6\" presetSubtype=\"8\"") << QByteArray() << "zoom";
+    QTest::newRow("preset wipe with a fade filter takes its subtype")
+        << QByteArray("presetID=\"22\" presetSubtype=\"8\"") << filter("fade") << "wipe-right";
+    QTest::newRow("preset fly with a fade filter takes its subtype")
+        << QByteArray("presetID=\"2\" presetSubtype=\"4\"") << filter("fade") << "fly-up";
+    // Then filters, then the other presets.
+    QTest::newRow("filter fade") << QByteArray("presetID=\"9\"") << filter("Fade") << "fade";
+    QTest::newRow("fade and wipe is not fade") << QByteArray("presetID=\"9\"") << filter("fade wipe(left)") << "wipe-right";
+    QTest::newRow("filter direction in parentheses") << QByteArray("presetID=\"22\"") << filter("wipe(down)") << "wipe-up";
+    QTest::newRow("filter direction at the end") << QByteArray() << filter("wipe left") << "wipe-right";
+    QTest::newRow("wipe without direction") << QByteArray("presetID=\"22\"") << QByteArray() << "wipe-down";
+    QTest::newRow("wipe preset 7 from subtype 2") << QByteArray("presetID=\"7\" presetSubtype=\"2\"") << QByteArray() << "wipe-left";
+    QTest::newRow("fly from the left") << QByteArray("presetID=\"2\" presetSubtype=\"8\"") << QByteArray() << "fly-right";
+    QTest::newRow("bit 4 before bit 8") << QByteArray("presetID=\"2\" presetSubtype=\"12\"") << QByteArray() << "fly-up";
+    QTest::newRow("bit 1 first") << QByteArray("presetID=\"2\" presetSubtype=\"3\"") << QByteArray() << "fly-down";
+    QTest::newRow("fly without direction") << QByteArray("presetID=\"2\"") << QByteArray() << "fly-up";
+    QTest::newRow("cover filter") << QByteArray() << filter("cover(right)") << "fly-left";
+    QTest::newRow("strips preset 12 unreadable subtype") << QByteArray("presetID=\"12\" presetSubtype=\"x\"") << QByteArray() << "fly-up";
+    QTest::newRow("any direction flies") << QByteArray("presetID=\"16\" presetSubtype=\"21\"") << filter("barn(inVertical)") << "fly-down";
+    QTest::newRow("motion path") << QByteArray("presetID=\"42\"") << motion << "fly-up";
+    QTest::newRow("anything else") << QByteArray("presetID=\"31\" presetSubtype=\"16\"") << filter("dissolve") << "fade";
 }
 
 void TestPptxAnimation::kinds()
@@ -147,24 +167,30 @@ void TestPptxAnimation::transitions_data()
     QTest::addColumn<QByteArray>("transition");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("duration");
-    QTest::newRow("none at all") << QByteArray() << "none" << 500;
-    QTest::newRow("cut") << QByteArray("<p:transition><p:cut/></p:transition>") << "none" << 0;
-    QTest::newRow("sound only") << QByteArray("<p:transition spd=\"fast\"><p:sndAc/></p:transition>") << "none" << 0;
-    QTest::newRow("empty") << QByteArray("<p:transition spd=\"slow\"/>") << "none" << 0;
-    QTest::newRow("fade at medium speed") << QByteArray("<p:transition spd=\"med\"><p:fade/></p:transition>") << "fade" << 500;
-    QTest::newRow("fade through black, slow") << QByteArray("<p:transition spd=\"SLOW\"><p:fadeThroughBlack/></p:transition>") << "fade" << 800;
-    QTest::newRow("uncover") << QByteArray("<p:transition><p:uncover/></p:transition>") << "push" << 500;
-    QTest::newRow("wheel, fast") << QByteArray("<p:transition spd=\"fast\"><p:wheel/></p:transition>") << "wipe" << 280;
-    QTest::newRow("strips") << QByteArray("<p:transition><p:strips/></p:transition>") << "wipe" << 500;
-    QTest::newRow("morph") << QByteArray("<p:transition><p:morph/></p:transition>") << "smooth" << 500;
-    QTest::newRow("unknown visual, fast") << QByteArray("<p:transition spd=\"fast\"><p:newsflash/></p:transition>") << "smooth" << 280;
-    QTest::newRow("the first named child decides") << QByteArray("<p:transition><p:sndAc/><p:push/><p:fade/></p:transition>") << "push" << 500;
-    QTest::newRow("dur replaces speed") << QByteArray("<p:transition spd=\"fast\" dur=\"1500\"><p:wipe/></p:transition>") << "wipe" << 1500;
-    QTest::newRow("dur under 40 ignored") << QByteArray("<p:transition spd=\"slow\" dur=\"30\"><p:wipe/></p:transition>") << "wipe" << 800;
-    QTest::newRow("dur capped at 3000") << QByteArray("<p:transition dur=\"9000\"><p:push/></p:transition>") << "push" << 3000;
+    QTest::addColumn<QString>("direction"); // empty: none
+    QTest::newRow("none at all") << QByteArray() << "none" << 500 << QString();
+    QTest::newRow("cut") << QByteArray("<p:transition><p:cut/></p:transition>") << "none" << 0 << QString();
+    QTest::newRow("sound only") << QByteArray("<p:transition spd=\"fast\"><p:sndAc/></p:transition>") << "none" << 0 << QString();
+    QTest::newRow("empty") << QByteArray("<p:transition spd=\"slow\"/>") << "none" << 0 << QString();
+    QTest::newRow("fade at medium speed") << QByteArray("<p:transition spd=\"med\"><p:fade/></p:transition>") << "fade" << 500 << QString();
+    QTest::newRow("fade through black, slow") << QByteArray("<p:transition spd=\"SLOW\"><p:fadeThroughBlack/></p:transition>") << "fade" << 800 << QString();
+    QTest::newRow("uncover") << QByteArray("<p:transition><p:uncover/></p:transition>") << "push" << 500 << "right";
+    QTest::newRow("wheel, fast") << QByteArray("<p:transition spd=\"fast\"><p:wheel/></p:transition>") << "wipe" << 280 << QString();
+    QTest::newRow("strips") << QByteArray("<p:transition><p:strips/></p:transition>") << "wipe" << 500 << "right";
+    QTest::newRow("morph") << QByteArray("<p:transition><p:morph/></p:transition>") << "smooth" << 500 << QString();
+    QTest::newRow("unknown visual, fast") << QByteArray("<p:transition spd=\"fast\"><p:newsflash/></p:transition>") << "smooth" << 280 << QString();
+    QTest::newRow("the first named child decides") << QByteArray("<p:transition><p:sndAc/><p:push/><p:fade/></p:transition>") << "push" << 500 << "right";
+    QTest::newRow("dur replaces speed") << QByteArray("<p:transition spd=\"fast\" dur=\"1500\"><p:wipe/></p:transition>") << "wipe" << 1500 << "right";
+    QTest::newRow("dur under 40 ignored") << QByteArray("<p:transition spd=\"slow\" dur=\"30\"><p:wipe/></p:transition>") << "wipe" << 800 << "right";
+    QTest::newRow("dur capped at 3000") << QByteArray("<p:transition dur=\"9000\"><p:push/></p:transition>") << "push" << 3000 << "right";
+    // The side: "dir" names where the slide moves, so "l" brings it in from the right.
+    QTest::newRow("push up: from the bottom") << QByteArray("<p:transition><p:push dir=\"u\"/></p:transition>") << "push" << 500 << "bottom";
+    QTest::newRow("push right: from the left") << QByteArray("<p:transition><p:push dir=\"r\"/></p:transition>") << "push" << 500 << "left";
+    QTest::newRow("wipe down: from the top") << QByteArray("<p:transition><p:wipe dir=\"d\"/></p:transition>") << "wipe" << 500 << "top";
+    QTest::newRow("cover to the left and up: from the right") << QByteArray("<p:transition><p:cover dir=\"lu\"/></p:transition>") << "push" << 500 << "right";
     QTest::newRow("PowerPoint 2010 p14:dur")
         << QByteArray("<p:transition xmlns:p14=\"http://schemas.microsoft.com/office/powerpoint/2010/main\" p14:dur=\"1200\"><p14:vortex/></p:transition>")
-        << "smooth" << 1200;
+        << "smooth" << 1200 << QString();
 }
 
 void TestPptxAnimation::transitions()
@@ -172,10 +198,12 @@ void TestPptxAnimation::transitions()
     QFETCH(QByteArray, transition);
     QFETCH(QString, kind);
     QFETCH(int, duration);
+    QFETCH(QString, direction);
     const auto doc = XmlDocument::parse("<p:sld " + P_NS + "><p:cSld/>" + transition + "</p:sld>", QStringLiteral("t"));
     const SlideTransition result = import_transition(doc->root());
     QCOMPARE(result.kind, kind);
     QCOMPARE(result.duration_ms, duration);
+    QCOMPARE(result.direction, direction.isEmpty() ? std::nullopt : std::optional<QString>(direction));
 }
 
 void TestPptxAnimation::group_effect_makes_one_batch()
@@ -244,13 +272,13 @@ void TestPptxAnimation::libreoffice_decks()
     QCOMPARE(groups.transition.duration_ms, 2000);              // p14:dur LibreOffice writes
 
     // Page 动画: a1 fade on click 1s; a2 fly from the bottom with it 0.5s; a3 wipe from the left
-    // after them, begin 0.5s, 2s; a4 LibreOffice's zoom (preset 23, not one of ours) on click; a5
-    // fly from the top right: bit 1 (top) decides.
+    // after them, begin 0.5s, 2s; a4 LibreOffice's zoom (preset 23) on click; a5 fly from the top
+    // right: bit 1 (top) decides.
     const Slide &effects = wide.slides.at(3);
     verify_steps(effects, {{QStringLiteral("fade"), QStringLiteral("on_click"), 1000, 0},
                            {QStringLiteral("fly-up"), QStringLiteral("with_previous"), 500, 0},
                            {QStringLiteral("wipe-right"), QStringLiteral("after_previous"), 2000, 500},
-                           {QStringLiteral("fade"), QStringLiteral("on_click"), 500, 0},
+                           {QStringLiteral("zoom"), QStringLiteral("on_click"), 500, 0},
                            {QStringLiteral("fly-down"), QStringLiteral("on_click"), 500, 0}});
     QCOMPARE(effects.transition.kind, QStringLiteral("smooth")); // smil:type dissolve
     // Transitions of the other pages: fade, push, none (no smil:type).
@@ -274,6 +302,83 @@ void TestPptxAnimation::libreoffice_decks()
     QCOMPARE(list.at(2).delay, 250);
     QCOMPARE(four.slides.at(1).transition.kind, QStringLiteral("push"));
     QCOMPARE(four.slides.at(2).transition.kind, QStringLiteral("smooth"));
+}
+
+// Every side of fly-in and wipe: what LibreOffice plays (the flat source's preset sub-type, as
+// deck_motion labels each box), what it writes, and the ECMA-376 preset table (presetSubtype
+// bits 1 top, 2 right, 4 bottom, 8 left) all give the same kind.
+void TestPptxAnimation::entrance_directions_data()
+{
+    QTest::addColumn<int>("slide");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("subtype");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fly in from the left") << 0 << "自左飞入" << 2 << 8 << "fly-right";
+    QTest::newRow("fly in from the right") << 0 << "自右飞入" << 2 << 2 << "fly-left";
+    QTest::newRow("fly in from the top") << 0 << "自上飞入" << 2 << 1 << "fly-down";
+    QTest::newRow("fly in from the bottom") << 0 << "自下飞入" << 2 << 4 << "fly-up";
+    QTest::newRow("wipe from the left") << 1 << "自左擦除" << 22 << 8 << "wipe-right";
+    QTest::newRow("wipe from the right") << 1 << "自右擦除" << 22 << 2 << "wipe-left";
+    QTest::newRow("wipe from the top") << 1 << "自上擦除" << 22 << 1 << "wipe-down";
+    QTest::newRow("wipe from the bottom") << 1 << "自下擦除" << 22 << 4 << "wipe-up";
+}
+
+void TestPptxAnimation::entrance_directions()
+{
+    QFETCH(int, slide);
+    QFETCH(QString, label);
+    QFETCH(int, preset);
+    QFETCH(int, subtype);
+    QFETCH(QString, kind);
+    const Slide &page = motion().slides.at(slide);
+    QString element_id;
+    for (const Element &element : page.elements) {
+        if (element.type == u"text" && element.content == label)
+            element_id = element.id;
+    }
+    QVERIFY(!element_id.isEmpty());
+    QStringList kinds;
+    for (const AnimStep &step : page.animations) {
+        // The filled box and its label enter together, with one kind.
+        if (step.element_id == element_id)
+            kinds.append(step.kind);
+    }
+    QCOMPARE(kinds, QStringList{kind});
+    // The ECMA-376 table alone: the preset and its sub-type, no filter.
+    const auto doc = XmlDocument::parse("<p:cTn " + P_NS + " id=\"5\" presetClass=\"entr\" presetID=\"" + QByteArray::number(preset)
+                                            + "\" presetSubtype=\"" + QByteArray::number(subtype) + "\"/>",
+                                        QStringLiteral("t"));
+    QCOMPARE(entrance_kind(doc->root()), kind);
+}
+
+// Every side of push, cover and wipe as the LibreOffice source names it (pushWipe / slideWipe
+// "fromRight"…, barWipe "leftToRight" and its reverse), through what LibreOffice writes.
+void TestPptxAnimation::transition_directions_data()
+{
+    QTest::addColumn<int>("slide");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("direction");
+    const char *sides[] = {"right", "left", "bottom", "top"};
+    for (int i = 0; i < 4; ++i) {
+        QTest::addRow("push from the %s", sides[i]) << 3 + i << "push" << QString::fromLatin1(sides[i]);
+        QTest::addRow("cover from the %s", sides[i]) << 7 + i << "push" << QString::fromLatin1(sides[i]);
+    }
+    QTest::newRow("wipe left to right: from the left") << 11 << "wipe" << "left";
+    QTest::newRow("wipe right to left: from the right") << 12 << "wipe" << "right";
+    QTest::newRow("wipe top to bottom: from the top") << 13 << "wipe" << "top";
+    QTest::newRow("wipe bottom to top: from the bottom") << 14 << "wipe" << "bottom";
+}
+
+void TestPptxAnimation::transition_directions()
+{
+    QFETCH(int, slide);
+    QFETCH(QString, kind);
+    QFETCH(QString, direction);
+    const SlideTransition &transition = motion().slides.at(slide).transition;
+    QCOMPARE(transition.kind, kind);
+    QCOMPARE(transition.direction, direction);
+    QCOMPARE(transition.duration_ms, 2000);
 }
 
 void TestPptxAnimation::hand_made_timing()

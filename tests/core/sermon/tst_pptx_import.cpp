@@ -12,6 +12,7 @@
 #include "core/sermon/sermon_store.h"
 #include "pptx_test_support.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace veridane;
@@ -29,6 +30,12 @@ QByteArray text_shape(const QByteArray &body, const QByteArray &sp_pr = {})
     return "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"t\"/><p:cNvSpPr txBox=\"1\"/><p:nvPr/></p:nvSpPr><p:spPr>"
            "<a:xfrm><a:off x=\"914400\" y=\"914400\"/><a:ext cx=\"6096000\" cy=\"1524000\"/></a:xfrm>" + sp_pr
            + "</p:spPr><p:txBody><a:bodyPr/>" + body + "</p:txBody></p:sp>";
+}
+
+// Canvas pixels rounded as the import rounds sizes.
+int round_half_even_px(double value)
+{
+    return int(std::nearbyint(value));
 }
 
 QByteArray filled_shape(int id, const QByteArray &name, qint64 x)
@@ -81,6 +88,10 @@ private Q_SLOTS:
     void skipped_objects_and_pictures_only_in_the_xml();
     void one_skipped_chart_gives_no_dialog();
     void presentation_without_slides();
+    void libreoffice_look_deck();
+    void powerpoint_default_look();
+    void backgrounds_from_slide_layout_or_master_data();
+    void backgrounds_from_slide_layout_or_master();
 
     void text_rules_data();
     void text_rules();
@@ -161,15 +172,15 @@ void TestPptxImport::libreoffice_16x9_deck()
     QCOMPARE(verse.style.font_family, QStringLiteral("楷体"));
     QCOMPARE(texts.transition.kind, QStringLiteral("fade")); // dp1 smil:type fade
 
-    // Page 图片: a picture background, the picture, the ellipse at 50 %, the green rectangle; the
-    // outline-only rectangle is skipped.
+    // Page 图片: a picture background, the picture, the ellipse at 50 %, the green rectangle and
+    // the outline-only rectangle, drawn as its outline.
     const Slide &pictures = document.slides.at(1);
     QCOMPARE(pictures.background.type, QStringLiteral("image"));
-    QCOMPARE(pictures.background.fit, QStringLiteral("cover"));
+    QCOMPARE(pictures.background.fit, QStringLiteral("stretch")); // style:repeat stretch
     QVERIFY(pictures.background.value.startsWith(QStringLiteral("assets/bg_")));
     QCOMPARE(file_bytes(asset(document, pictures.background.value)),
              file_bytes(test::pptx_fixture(QStringLiteral("pictures/bg_sky.png")))); // fill-image Sky
-    QCOMPARE(pictures.elements.size(), 3);
+    QCOMPARE(pictures.elements.size(), 4);
     const Element &picture = pictures.elements.at(0);
     QCOMPARE(picture.type, QStringLiteral("image"));
     QVERIFY(picture.content.startsWith(QStringLiteral("assets/import_")) && picture.content.endsWith(QStringLiteral(".png")));
@@ -184,8 +195,14 @@ void TestPptxImport::libreoffice_16x9_deck()
     QCOMPARE(pictures.elements.at(2).shape, QStringLiteral("rect"));
     QCOMPARE(pictures.elements.at(2).style.color, QStringLiteral("#00FF00"));
     QCOMPARE(pictures.elements.at(2).style.opacity, 1.0);
-    QCOMPARE(document.import_notes, QStringList{QStringLiteral("第2页：跳过无填充：空框")}); // draw:name 空框, draw:fill none
-    QCOMPARE(document.import_skip_count, 1);
+    QVERIFY(!pictures.elements.at(2).style.line_color); // draw:stroke none
+    const Element &outline = pictures.elements.at(3);    // 空框: draw:fill none, draw:stroke solid
+    QCOMPARE(outline.type, QStringLiteral("shape"));
+    QCOMPARE(outline.style.opacity, 0.0);
+    QCOMPARE(outline.style.line_color, QStringLiteral("#FFFFFF")); // svg:stroke-color
+    QVERIFY(outline.style.line_width && *outline.style.line_width > 0);
+    QVERIFY(document.import_notes.isEmpty());
+    QCOMPARE(document.import_skip_count, 0);
     for (int z = 0; z < pictures.elements.size(); ++z)
         QCOMPARE(pictures.elements.at(z).z, z);
 
@@ -203,9 +220,9 @@ void TestPptxImport::libreoffice_16x9_deck()
     QCOMPARE(master_picture.background.type, QStringLiteral("image"));
     QCOMPARE(file_bytes(asset(document, master_picture.background.value)),
              file_bytes(test::pptx_fixture(QStringLiteral("pictures/bg_stripes.png"))));
-    // Page 母版颜色: the master page's colour (#336699) is not inherited.
+    // Page 母版颜色: no background of its own, so the master page ColorMaster's colour.
     QCOMPARE(document.slides.at(5).background.type, QStringLiteral("color"));
-    QCOMPARE(document.slides.at(5).background.value, QStringLiteral("#1A1A2E"));
+    QCOMPARE(document.slides.at(5).background.value, QStringLiteral("#336699"));
 
     // Three pictures in the file, each written once.
     QCOMPARE(asset_files(document).size(), 3);
@@ -256,8 +273,15 @@ void TestPptxImport::libreoffice_4x3_deck()
     QCOMPARE(file_bytes(asset(document, list.elements.at(0).content)),
              file_bytes(test::pptx_fixture(QStringLiteral("pictures/pic_cross.png"))));
     QCOMPARE(list.elements.size(), 4);
-    // Page 渐变: a gradient is not carried; the default colour.
-    QCOMPARE(document.slides.at(2).background.value, QStringLiteral("#1A1A2E"));
+    // Page 渐变: the gradient drawn into a picture of the canvas, from #203060 at the top to
+    // #A04080 at the bottom (Dusk, draw:angle 0: LibreOffice writes a:lin ang 90°).
+    const Background &gradient = document.slides.at(2).background;
+    QCOMPARE(gradient.type, QStringLiteral("image"));
+    QVERIFY(gradient.value.startsWith(QStringLiteral("assets/bg_")) && gradient.value.endsWith(QStringLiteral(".png")));
+    const QImage drawn(asset(document, gradient.value));
+    QCOMPARE(drawn.size(), QSize(1600, 1200));
+    QVERIFY(qAbs(drawn.pixelColor(800, 0).red() - 0x20) <= 2 && qAbs(drawn.pixelColor(800, 0).blue() - 0x60) <= 2);
+    QVERIFY(qAbs(drawn.pixelColor(800, 1199).red() - 0xA0) <= 2 && qAbs(drawn.pixelColor(800, 1199).blue() - 0x80) <= 2);
     QCOMPARE(document.import_skip_count, 0);
     QVERIFY(document.import_notes.isEmpty());
 }
@@ -269,9 +293,9 @@ void TestPptxImport::theme_colours_fonts_and_insets()
     QCOMPARE(document.aspect, QStringLiteral("16:9"));             // xml p:sldSz 16:10
     const double sx = 1920.0 / 12192000, sy = 1080.0 / 7620000;
     const Slide &slide = document.slides.at(0);
-    // The slide's own colour loses to its layout's picture (slideLayout1 p:bg a:blip).
-    QCOMPARE(slide.background.type, QStringLiteral("image"));
-    QCOMPARE(file_bytes(asset(document, slide.background.value)), file_bytes(test::pptx_fixture(QStringLiteral("pictures/bg_layout.png"))));
+    // The slide's own colour wins over its layout's picture (slideLayout1 p:bg a:blip).
+    QCOMPARE(slide.background.type, QStringLiteral("color"));
+    QCOMPARE(slide.background.value, QStringLiteral("#000000"));
 
     const Element &accent = slide.elements.at(0); // shape 10
     QCOMPARE(accent.style.color, QStringLiteral("#C0504D")); // a:schemeClr accent2
@@ -294,7 +318,7 @@ void TestPptxImport::theme_colours_fonts_and_insets()
 
     const Element &fill = slide.elements.at(2); // shape 12
     QCOMPARE(fill.type, QStringLiteral("shape"));
-    QCOMPARE(fill.shape, QStringLiteral("rect"));             // prst roundRect
+    QCOMPARE(fill.shape, QStringLiteral("round-rect"));       // prst roundRect
     QCOMPARE(fill.style.color, QStringLiteral("#4F81BD"));    // a:schemeClr accent1
     QCOMPARE(fill.style.opacity, 0.4);                        // a:alpha 40000
 
@@ -305,7 +329,13 @@ void TestPptxImport::theme_colours_fonts_and_insets()
     QCOMPARE(heavy.style.line_spacing, 150);              // a:spcPts 4800 / 32 pt
     QCOMPARE(heavy.style.align, QStringLiteral("right")); // second a:pPr algn r
     QVERIFY(!heavy.style.italic);                         // the model run has no i
-    QCOMPARE(heavy.content, QStringLiteral("粗体字族\n第二段"));
+    QCOMPARE(heavy.style.line_height, 96);                // a:spcPts 4800: 48 pt exactly
+    // The second paragraph's run is italic (i="1"): runs, that run with its own slant.
+    RichRun italic{QStringLiteral("第二段"), QStringLiteral("#000000")};
+    italic.italic = true;
+    QCOMPARE(parse_rich_runs(heavy.content), (RichRuns{{QStringLiteral("粗体字族"), QStringLiteral("#000000")},
+                                                       {QStringLiteral("\n"), QStringLiteral("#000000")},
+                                                       italic}));
 
     const Element &model = slide.elements.at(4); // shape 14: the blank first run is passed over
     QCOMPARE(model.style.color, QStringLiteral("#F79646"));    // a:schemeClr accent6
@@ -348,10 +378,12 @@ void TestPptxImport::placeholders_and_pattern_background()
     const Slide &slide = document.slides.at(2);
     QCOMPARE(slide.background.value, QStringLiteral("#336699")); // a:pattFill a:fgClr
     QCOMPARE(slide.elements.size(), 2);
+    // Positions from the layout's title a:off and the master's body a:off, less the format's
+    // default inset of 0.1 in (none of the three sets its own).
     QCOMPARE(slide.elements.at(0).content, QStringLiteral("标题占位"));
-    QCOMPARE(slide.elements.at(0).x, 609600 * 1920.0 / 12192000);  // the layout's title a:off
+    QCOMPARE(slide.elements.at(0).x, (609600 + 91440) * 1920.0 / 12192000);
     QCOMPARE(slide.elements.at(1).content, QStringLiteral("正文占位"));
-    QCOMPARE(slide.elements.at(1).x, 838200 * 1920.0 / 12192000);  // the master's body a:off
+    QCOMPARE(slide.elements.at(1).x, (838200 + 91440) * 1920.0 / 12192000);
     QVERIFY(document.import_notes.contains(QStringLiteral("第3页：跳过无填充形状"))); // empty placeholder, no name
 }
 
@@ -359,13 +391,16 @@ void TestPptxImport::skipped_objects_and_pictures_only_in_the_xml()
 {
     const SermonDocument document = import_fixture(QStringLiteral("hand_skips_pictures.pptx"));
     QCOMPARE(document.aspect, QStringLiteral("4:3"));
+    // The table becomes a cell with its text (a note, not a skip); the outline-only box a shape.
     QCOMPARE(document.import_notes,
-             (QStringList{QStringLiteral("第1页：跳过图表"), QStringLiteral("第1页：跳过表格（请用 Office 编辑）"),
-                          QStringLiteral("第1页：跳过无填充：无填充框"), QStringLiteral("第2页：跳过SmartArt"),
-                          QStringLiteral("第2页：跳过视频/音频"), QStringLiteral("第3页：跳过无填充：图片填充"),
-                          QStringLiteral("第5页：图片无法读取"), QStringLiteral("第5页：图片无法读取")}));
-    QCOMPARE(document.import_skip_count, 8);
-    QVERIFY(document.slides.at(0).elements.isEmpty());
+             (QStringList{QStringLiteral("第1页：跳过图表"), QStringLiteral("第1页：表格已转为文本框"),
+                          QStringLiteral("第2页：跳过SmartArt"), QStringLiteral("第2页：跳过视频/音频"),
+                          QStringLiteral("第3页：跳过无填充：图片填充"), QStringLiteral("第5页：图片无法读取"),
+                          QStringLiteral("第5页：图片无法读取")}));
+    QCOMPARE(document.import_skip_count, 6);
+    QCOMPARE(document.slides.at(0).elements.size(), 2);
+    QCOMPARE(document.slides.at(0).elements.at(0).content, QStringLiteral("表格文字"));
+    QCOMPARE(document.slides.at(0).elements.at(1).style.line_color, QStringLiteral("#FFFFFF"));
     QCOMPARE(document.slides.at(1).elements.size(), 1); // the text beside the skipped objects
 
     // Slide 3: the picture inside mc:AlternateContent and the picture-filled ellipse, from the XML.
@@ -384,13 +419,14 @@ void TestPptxImport::skipped_objects_and_pictures_only_in_the_xml()
     QCOMPARE(twice.elements.at(0).x, 160.0);
     QCOMPARE(twice.elements.at(1).y, 640.0);
 
-    // Slide 5: linked and escaping pictures are not read; the linked background neither.
+    // Slide 5: linked and escaping pictures are not read; the linked background neither, so the
+    // master's colour shows (its layout has no background).
     QVERIFY(document.slides.at(4).elements.isEmpty());
-    QCOMPARE(document.slides.at(4).background.value, QStringLiteral("#1A1A2E"));
+    QCOMPARE(document.slides.at(4).background.value, QStringLiteral("#2E7D32"));
     QCOMPARE(asset_files(document).size(), 2); // arrow and cross, nothing else
 
     QVERIFY(import_dialog_body(document));
-    QCOMPARE(import_notes_list(document).constLast(), QStringLiteral("……共 8 处需注意"));
+    QCOMPARE(import_notes_list(document).constLast(), QStringLiteral("……共 6 处需注意"));
 }
 
 void TestPptxImport::one_skipped_chart_gives_no_dialog()
@@ -412,6 +448,261 @@ void TestPptxImport::presentation_without_slides()
     QCOMPARE(m_folder.folders(), QStringList{document.id});
 }
 
+// Elements in the order the slide stacks them, found by content or by position.
+static const Element *text_with(const Slide &slide, const QString &visible)
+{
+    for (const Element &element : slide.elements) {
+        if (element.type == u"text" && plain_from_content(element.content) == visible)
+            return &element;
+    }
+    return nullptr;
+}
+
+void TestPptxImport::libreoffice_look_deck()
+{
+    const SermonDocument document = import_fixture(QStringLiteral("deck_look.pptx"));
+    QCOMPARE(document.slides.size(), 9);
+    const double sx = 1920.0 / 12192000;
+    auto px = [sx](double cm) { return cm * 360000 * sx; };
+
+    // 白色母版: no background of its own, the master page's white; black text on it.
+    const Slide &white = document.slides.at(0);
+    QCOMPARE(white.background.value, QStringLiteral("#FFFFFF")); // Mwhite draw:fill-color
+    QCOMPARE(white.elements.at(0).style.color, QStringLiteral("#000000"));
+    QCOMPARE(white.elements.at(1).style.color, QStringLiteral("#000000"));
+    // 自有颜色: the slide's own colour over the master page's picture.
+    QCOMPARE(document.slides.at(1).background.type, QStringLiteral("color"));
+    QCOMPARE(document.slides.at(1).background.value, QStringLiteral("#F4ECD8")); // dpcream
+
+    // 标签框: each filled box is a shape with its text right above it, in its box less the padding.
+    const Slide &boxes = document.slides.at(2);
+    struct Box
+    {
+        const char *text;
+        const char *shape;
+        const char *color;
+        double x;
+    };
+    for (const Box &expected : {Box{"信心", "round-rect", "#4F81BD", 2}, Box{"盼望", "rect", "#C0504D", 12},
+                                Box{"A", "ellipse", "#FFC000", 23}}) {
+        const Element *text = text_with(boxes, QString::fromUtf8(expected.text));
+        QVERIFY2(text, expected.text);
+        const qsizetype at = text - boxes.elements.constData();
+        const Element &shape = boxes.elements.at(at - 1);
+        QCOMPARE(shape.type, QStringLiteral("shape"));
+        QCOMPARE(shape.shape, QString::fromLatin1(expected.shape)); // draw:enhanced-geometry draw:type
+        QCOMPARE(shape.style.color, QString::fromLatin1(expected.color));
+        QCOMPARE(shape.z + 1, text->z);
+        QVERIFY(qAbs(shape.x - px(expected.x)) < 0.01);
+        QVERIFY(qAbs(text->x - px(expected.x + 0.25)) < 0.01); // fo:padding-left 0.25cm
+        QCOMPARE(text->style.v_align, QStringLiteral("middle"));  // draw:textarea-vertical-align middle
+    }
+    QVERIFY(text_with(boxes, QStringLiteral("A"))->style.bold);
+    const Element *caption = text_with(boxes, QStringLiteral("约翰福音 3:16\n神爱世人，甚至将他的独生子赐给他们。"));
+    QVERIFY(caption);
+    QCOMPARE(boxes.elements.at(caption - boxes.elements.constData() - 1).style.color, QStringLiteral("#FFFFFF"));
+    QCOMPARE(caption->style.v_align, QStringLiteral("top"));
+
+    // 轮廓: outlines alone (transparent fill), around a filled box, and thin on a rounded box.
+    const Slide &outlines = document.slides.at(3);
+    struct Outline
+    {
+        int index;
+        const char *shape;
+        const char *line;
+        double width_cm;
+        double opacity;
+    };
+    for (const Outline &expected : {Outline{0, "rect", "#C0504D", 0.1, 0.0}, Outline{1, "ellipse", "#1F3864", 0.2, 0.0},
+                                    Outline{2, "rect", "#000000", 0.05, 1.0}, Outline{4, "round-rect", "#4F81BD", 0.03, 0.0}}) {
+        const Element &shape = outlines.elements.at(expected.index);
+        QCOMPARE(shape.shape, QString::fromLatin1(expected.shape));
+        QCOMPARE(shape.style.line_color, QString::fromLatin1(expected.line)); // svg:stroke-color
+        QVERIFY(qAbs(*shape.style.line_width - px(expected.width_cm)) < 0.01); // svg:stroke-width
+        QCOMPARE(shape.style.opacity, expected.opacity);
+    }
+    QCOMPARE(outlines.elements.at(3).content, QStringLiteral("边框与填充"));
+
+    // 锚定: top, middle and bottom of their boxes; the bare frame is text alone.
+    const Slide &anchoring = document.slides.at(4);
+    QCOMPARE(text_with(anchoring, QStringLiteral("顶端"))->style.v_align, QStringLiteral("top"));
+    QCOMPARE(text_with(anchoring, QStringLiteral("居中"))->style.v_align, QStringLiteral("middle"));
+    QCOMPARE(text_with(anchoring, QStringLiteral("底端"))->style.v_align, QStringLiteral("bottom"));
+    QCOMPARE(text_with(anchoring, QStringLiteral("无底色"))->style.v_align, QStringLiteral("bottom"));
+    QCOMPARE(anchoring.elements.size(), 7);
+    const Element *bottom = text_with(anchoring, QStringLiteral("底端"));
+    QVERIFY(qAbs(bottom->h - px(9 - 0.25)) < 0.01); // the whole box less the padding, not the text's height
+
+    // 混排: bold, italic and sizes of single runs; the element's style is its first run's.
+    const Slide &mixed = document.slides.at(5);
+    const RichRuns weights = parse_rich_runs(mixed.elements.at(0).content);
+    QCOMPARE(weights.size(), 4);
+    QVERIFY(!mixed.elements.at(0).style.bold && !mixed.elements.at(0).style.italic);
+    QVERIFY(!weights.at(0).has_own_style());
+    QCOMPARE(weights.at(1).bold, true);                  // Tbold
+    QVERIFY(!weights.at(1).italic);
+    QCOMPARE(weights.at(2).italic, true);                // Titalic
+    QCOMPARE(weights.at(3).bold, true);                  // Tbolditalic
+    QCOMPARE(weights.at(3).italic, true);
+    QCOMPARE(weights.at(3).color, QStringLiteral("#C0504D"));
+    const RichRuns sizes = parse_rich_runs(mixed.elements.at(1).content);
+    QCOMPARE(mixed.elements.at(1).style.font_size, 88); // Tbig 44pt
+    QCOMPARE(sizes.at(1).size, 36);                     // Tsmall 18pt
+    const Element &heavy = mixed.elements.at(2);
+    QVERIFY(heavy.style.bold);                          // Theavy: "Heavy" in the family
+    QCOMPARE(parse_rich_runs(heavy.content).at(1).bold, false); // Tplain32: not bold, though the box is
+
+    // 固定行距: exactly 1.6 cm a line; the other box single.
+    const Slide &spacing = document.slides.at(6);
+    QCOMPARE(spacing.elements.at(0).style.line_height, round_half_even_px(px(1.6)));
+    QVERIFY(!spacing.elements.at(1).style.line_height);
+    QCOMPARE(spacing.elements.at(1).style.line_spacing, 100);
+
+    // 表格: nine cells, their fills outlined in black, their texts; one note for the table.
+    const Slide &table = document.slides.at(7);
+    QCOMPARE(table.elements.size(), 18);
+    for (int i = 0; i < 9; ++i) {
+        const Element &cell = table.elements.at(i);
+        QCOMPARE(cell.type, QStringLiteral("shape"));
+        QCOMPARE(cell.style.color, i < 3 ? QStringLiteral("#1F3864") : QStringLiteral("#DCE6F2"));
+        QCOMPARE(cell.style.line_color, QStringLiteral("#000000"));
+        // a:gridCol 2880000 (8 cm); LibreOffice wrote each a:tr as tall as its text: 604080, 561960.
+        const double top = i < 3 ? 0 : 604080 + (i < 6 ? 0 : 561960);
+        QVERIFY(qAbs(cell.w - px(8)) < 0.01 && qAbs(cell.h - (i < 3 ? 604080 : 561960) * 1080.0 / 6858000) < 0.01);
+        QVERIFY(qAbs(cell.x - px(4.9 + (i % 3) * 8)) < 0.01 && qAbs(cell.y - (1080000 + top) * 1080.0 / 6858000) < 0.01);
+    }
+    QCOMPARE(table.elements.at(9).content, QStringLiteral("时间"));
+    QCOMPARE(table.elements.at(9).style.color, QStringLiteral("#FFFFFF"));
+    QCOMPARE(table.elements.at(9).style.align, QStringLiteral("center"));
+    QCOMPARE(table.elements.at(17).content, QStringLiteral("副堂"));
+    QCOMPARE(document.import_notes, QStringList{QStringLiteral("第8页：表格已转为文本框")});
+    QCOMPARE(document.import_skip_count, 0);
+
+    // 渐变: a picture of the gradient.
+    QCOMPARE(document.slides.at(8).background.type, QStringLiteral("image"));
+}
+
+// A deck as PowerPoint writes its default look: theme background reference, placeholders that
+// inherit everything, theme colours with lumMod / lumOff in PowerPoint's own palette values,
+// shapes in the theme's style.
+void TestPptxImport::powerpoint_default_look()
+{
+    const SermonDocument document = import_fixture(QStringLiteral("hand_powerpoint.pptx"));
+    QCOMPARE(document.title, QStringLiteral("PowerPoint 默认样式"));
+    // The master's p:bgRef to bg1, through the colour map, is white.
+    QCOMPARE(document.slides.at(0).background.value, QStringLiteral("#FFFFFF"));
+    const Element &title = document.slides.at(0).elements.at(0);
+    QCOMPARE(title.content, QStringLiteral("主日讲道"));
+    QCOMPARE(title.style.font_size, 120);                        // the layout's lvl1pPr defRPr sz 6000
+    QCOMPARE(title.style.color, QStringLiteral("#000000"));      // the master's titleStyle tx1 → dk1 (sysClr)
+    QCOMPARE(title.style.align, QStringLiteral("center"));       // the layout's algn ctr
+    QCOMPARE(title.style.v_align, QStringLiteral("bottom"));     // the layout's anchor b
+    QCOMPARE(title.style.font_family, QStringLiteral("微软雅黑")); // +mj-ea: the theme's Hans font
+    QCOMPARE(title.style.line_spacing, 90);                      // titleStyle lnSpc 90 %
+    QVERIFY(qAbs(title.x - (1524000 + 91440) * 1920.0 / 12192000) < 1e-6); // the layout's a:off, default inset
+    const Element &subtitle = document.slides.at(0).elements.at(1);
+    QCOMPARE(subtitle.style.font_size, 48);
+    QCOMPARE(subtitle.style.color, QStringLiteral("#404040")); // tx1 lumMod 75 % lumOff 25 %: "Lighter 25 %"
+
+    const RichRuns verse = parse_rich_runs(document.slides.at(1).elements.at(1).content);
+    QCOMPARE(verse.at(0).color, QStringLiteral("#2F5597")); // accent1 lumMod 75 %: "Darker 25 %"
+    QCOMPARE(verse.at(1).color, QStringLiteral("#595959")); // tx1 lumMod 65 % lumOff 35 %
+    QCOMPARE(verse.at(3).color, QStringLiteral("#F4B183")); // accent2 lumMod 60 % lumOff 40 %
+    QCOMPARE(verse.at(3).italic, true);
+    QCOMPARE(document.slides.at(1).elements.at(1).style.font_size, 56); // bodyStyle sz 2800
+
+    // Shapes drawn in the theme's style: fill from fillRef, outline from lnRef, text in fontRef's lt1.
+    const Slide &shapes = document.slides.at(2);
+    QCOMPARE(shapes.elements.at(0).style.color, QStringLiteral("#4472C4"));
+    QVERIFY(shapes.elements.at(0).style.line_color);
+    QCOMPARE(*shapes.elements.at(0).style.line_width, 2.0); // lnStyleLst 2: 12700 EMU
+    QCOMPARE(shapes.elements.at(1).style.color, QStringLiteral("#FFFFFF"));
+    QCOMPARE(shapes.elements.at(1).style.v_align, QStringLiteral("middle"));
+    QCOMPARE(shapes.elements.at(2).style.color, QStringLiteral("#70AD47")); // accent6
+    QCOMPARE(shapes.elements.at(4).style.color, QStringLiteral("#FFE699")); // accent4 lumMod 40 % lumOff 60 %
+    QCOMPARE(shapes.elements.at(5).style.color, QStringLiteral("#000000"));
+    const Element &outline = shapes.elements.at(6);
+    QCOMPARE(outline.shape, QStringLiteral("round-rect"));
+    QCOMPARE(outline.style.opacity, 0.0);                        // a:noFill beats the style's fill
+    QCOMPARE(outline.style.line_color, QStringLiteral("#ED7D31")); // its own a:ln, accent2
+    QCOMPARE(*outline.style.line_width, 6.0);                     // w 38100
+
+    QCOMPARE(document.slides.at(3).background.value, QStringLiteral("#DAE3F3")); // accent1 lumMod 20 % lumOff 80 %
+    QCOMPARE(document.slides.at(3).elements.first().style.color, QStringLiteral("#44546A")); // tx2 → dk2
+    QCOMPARE(document.slides.at(4).background.value, QStringLiteral("#ED7D31")); // p:bgRef 1001 in accent2
+
+    // The table: fills, then the borders as bars where a cell's sides differ (each edge once).
+    const Slide &table = document.slides.at(5);
+    QCOMPARE(table.elements.at(1).style.color, QStringLiteral("#4472C4"));
+    QCOMPARE(table.elements.at(3).style.color, QStringLiteral("#CFD5EA")); // accent1 tint 40 %
+    int thick = 0;
+    for (const Element &element : table.elements)
+        thick += element.type == u"shape" && qAbs(element.h - 6.0) < 1e-6 ? 1 : 0;
+    QCOMPARE(thick, 2); // the header's 3 pt bottom, under each of its two cells
+    QCOMPARE(text_with(table, QStringLiteral("聚会"))->style.color, QStringLiteral("#FFFFFF"));
+}
+
+void TestPptxImport::backgrounds_from_slide_layout_or_master_data()
+{
+    QTest::addColumn<QByteArray>("slide");
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QByteArray>("master");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+    auto solid = [](const char *rgb) -> QByteArray { return "<p:bg><p:bgPr><a:solidFill><a:srgbClr val=\"" + QByteArray(rgb) + "\"/></a:solidFill></p:bgPr></p:bg>"; };
+    const QByteArray picture = "<p:bg><p:bgPr><a:blipFill><a:blip r:embed=\"rId7\"/><a:stretch><a:fillRect/></a:stretch></a:blipFill></p:bgPr></p:bg>";
+    QTest::newRow("nothing anywhere: white") << QByteArray() << QByteArray() << QByteArray() << "color" << "#FFFFFF";
+    QTest::newRow("the layout's colour") << QByteArray() << solid("112233") << solid("445566") << "color" << "#112233";
+    QTest::newRow("the master's colour") << QByteArray() << QByteArray() << solid("445566") << "color" << "#445566";
+    QTest::newRow("the slide's colour over the master's picture") << solid("778899") << QByteArray() << picture << "color" << "#778899";
+    QTest::newRow("the master's picture, stretched") << QByteArray() << QByteArray() << picture << "image" << "stretch";
+    QTest::newRow("no fill is white") << QByteArray("<p:bg><p:bgPr><a:noFill/></p:bgPr></p:bg>") << QByteArray() << solid("445566") << "color" << "#FFFFFF";
+    QTest::newRow("a pattern's foreground") << QByteArray("<p:bg><p:bgPr><a:pattFill prst=\"pct50\"><a:fgClr><a:srgbClr val=\"123456\"/></a:fgClr><a:bgClr><a:srgbClr val=\"FFFFFF\"/></a:bgClr></a:pattFill></p:bgPr></p:bg>")
+                                            << QByteArray() << QByteArray() << "color" << "#123456";
+    QTest::newRow("a reference in a scheme colour, without a theme") << QByteArray("<p:bg><p:bgRef idx=\"1001\"><a:schemeClr val=\"accent2\"/></p:bgRef></p:bg>")
+                                                                      << QByteArray() << QByteArray() << "color" << "#C0504D";
+    QTest::newRow("a colour through a slide's colour map override") << QByteArray("<p:bg><p:bgPr><a:solidFill><a:schemeClr val=\"bg1\"/></a:solidFill></p:bgPr></p:bg>MAP")
+                                                                     << QByteArray() << QByteArray() << "color" << "#000000";
+}
+
+void TestPptxImport::backgrounds_from_slide_layout_or_master()
+{
+    QFETCH(QByteArray, slide);
+    QFETCH(QByteArray, layout);
+    QFETCH(QByteArray, master);
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    const QByteArray ns = "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                          "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"";
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const QByteArray tree = "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/></p:spTree>";
+    const bool remap = slide.endsWith("MAP");
+    if (remap)
+        slide.chop(3);
+    QFile png(test::pptx_fixture(QStringLiteral("pictures/bg_sky.png")));
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    auto entries = test::minimal_deck({}, "<Relationship Id=\"rId1\" Type=\"" + rel + "slideLayout\" Target=\"../slideLayouts/slideLayout1.xml\"/>");
+    entries[4].second.replace(QByteArray("<p:cSld>"), QByteArray(QByteArray("<p:cSld>") + slide));
+    if (remap) // text and background colours swapped, as a slide on a dark variant does
+        entries[4].second.replace("</p:cSld>", "</p:cSld><p:clrMapOvr><a:overrideClrMapping bg1=\"dk1\" tx1=\"lt1\" bg2=\"dk2\" tx2=\"lt2\" accent1=\"accent1\" accent2=\"accent2\" accent3=\"accent3\" accent4=\"accent4\" accent5=\"accent5\" accent6=\"accent6\" hlink=\"hlink\" folHlink=\"folHlink\"/></p:clrMapOvr>");
+    entries.append({QStringLiteral("ppt/slideLayouts/slideLayout1.xml"), "<p:sldLayout " + ns + "><p:cSld>" + layout + tree + "</p:cSld></p:sldLayout>"});
+    entries.append({QStringLiteral("ppt/slideLayouts/_rels/slideLayout1.xml.rels"),
+                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" + rel
+                        + "slideMaster\" Target=\"../slideMasters/slideMaster1.xml\"/></Relationships>"});
+    entries.append({QStringLiteral("ppt/slideMasters/slideMaster1.xml"), "<p:sldMaster " + ns + "><p:cSld>" + master + tree + "</p:cSld></p:sldMaster>"});
+    entries.append({QStringLiteral("ppt/slideMasters/_rels/slideMaster1.xml.rels"),
+                    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + test::image_relationship("rId7", "../media/sky.png")
+                        + "</Relationships>"});
+    entries.append({QStringLiteral("ppt/media/sky.png"), png.readAll()});
+    const Background background = import_entries(entries).slides.first().background;
+    QCOMPARE(background.type, type);
+    if (type == u"image")
+        QCOMPARE(background.fit, value);
+    else
+        QCOMPARE(background.value, value);
+}
+
 void TestPptxImport::text_rules_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -426,38 +717,40 @@ void TestPptxImport::text_rules_data()
     QTest::newRow("one colour on a white default: plain text in that colour")
         << "<a:p><a:pPr><a:defRPr>" + white + "</a:defRPr></a:pPr><a:r><a:rPr>" + yellow + "</a:rPr><a:t>甲</a:t></a:r>"
                "<a:r><a:rPr>" + yellow + "</a:rPr><a:t>乙</a:t></a:r></a:p>"
-        << QStringLiteral("甲乙") << QStringLiteral("#FFFF00") << 48 << QStringLiteral("left") << 120;
+        << QStringLiteral("甲乙") << QStringLiteral("#FFFF00") << 48 << QStringLiteral("left") << 100;
     QTest::newRow("yellow and white runs: runs, yellow style")
         << "<a:p><a:r><a:rPr>" + white + "</a:rPr><a:t>白</a:t></a:r><a:r><a:rPr>" + yellow + "</a:rPr><a:t>黄</a:t></a:r></a:p>"
         << QStringLiteral("<!--vd-runs-->[{\"t\":\"白\",\"c\":\"#FFFFFF\"},{\"t\":\"黄\",\"c\":\"#FFFF00\"}]")
-        << QStringLiteral("#FFFF00") << 48 << QStringLiteral("left") << 120;
+        << QStringLiteral("#FFFF00") << 48 << QStringLiteral("left") << 100;
+    // Text no one gives a colour is in the theme's text colour (black without a theme), and text
+    // without a spacing of its own is set single.
     QTest::newRow("breaks and paragraphs; outer newlines dropped")
         << QByteArray("<a:p><a:br/></a:p><a:p><a:r><a:t>一</a:t></a:r><a:br/><a:r><a:t>二</a:t></a:r></a:p><a:p/>")
-        << QStringLiteral("一\n二") << QStringLiteral("#FFFFFF") << 48 << QStringLiteral("left") << 120;
+        << QStringLiteral("一\n二") << QStringLiteral("#000000") << 48 << QStringLiteral("left") << 100;
     QTest::newRow("half points round to even pixels")
         << QByteArray("<a:p><a:r><a:rPr sz=\"1025\"/><a:t>x</a:t></a:r></a:p>") // 20.5 px
-        << QStringLiteral("x") << QStringLiteral("#FFFFFF") << 20 << QStringLiteral("left") << 120;
+        << QStringLiteral("x") << QStringLiteral("#000000") << 20 << QStringLiteral("left") << 100;
     QTest::newRow("tiny sizes are at least 12 pixels")
         << QByteArray("<a:p><a:r><a:rPr sz=\"100\"/><a:t>x</a:t></a:r></a:p>")
-        << QStringLiteral("x") << QStringLiteral("#FFFFFF") << 12 << QStringLiteral("left") << 120;
+        << QStringLiteral("x") << QStringLiteral("#000000") << 12 << QStringLiteral("left") << 100;
     QTest::newRow("distributed first paragraph: the next a:pPr with algn decides")
         << QByteArray("<a:p><a:pPr algn=\"dist\"/><a:r><a:t>a</a:t></a:r></a:p><a:p><a:pPr algn=\"ctr\"/><a:r><a:t>b</a:t></a:r></a:p>")
-        << QStringLiteral("a\nb") << QStringLiteral("#FFFFFF") << 48 << QStringLiteral("left") << 120;
+        << QStringLiteral("a\nb") << QStringLiteral("#000000") << 48 << QStringLiteral("left") << 100;
     QTest::newRow("unset first paragraph: a later algn decides")
         << QByteArray("<a:p><a:r><a:t>a</a:t></a:r></a:p><a:p><a:pPr algn=\"ctr\"/><a:r><a:t>b</a:t></a:r></a:p>")
-        << QStringLiteral("a\nb") << QStringLiteral("#FFFFFF") << 48 << QStringLiteral("center") << 120;
+        << QStringLiteral("a\nb") << QStringLiteral("#000000") << 48 << QStringLiteral("center") << 100;
     QTest::newRow("line spacing below 80 % is raised; the model run's paragraph decides")
         << QByteArray("<a:p><a:pPr><a:lnSpc><a:spcPct val=\"50000\"/></a:lnSpc></a:pPr><a:r><a:t>a</a:t></a:r></a:p>")
-        << QStringLiteral("a") << QStringLiteral("#FFFFFF") << 48 << QStringLiteral("left") << 80;
+        << QStringLiteral("a") << QStringLiteral("#000000") << 48 << QStringLiteral("left") << 80;
     QTest::newRow("points of spacing over the 18 pt default")
         << QByteArray("<a:p><a:pPr><a:lnSpc><a:spcPts val=\"2700\"/></a:lnSpc></a:pPr><a:r><a:t>a</a:t></a:r></a:p>")
-        << QStringLiteral("a") << QStringLiteral("#FFFFFF") << 48 << QStringLiteral("left") << 150;
+        << QStringLiteral("a") << QStringLiteral("#000000") << 48 << QStringLiteral("left") << 150;
     QTest::newRow("no runs: the first paragraph's default colour")
         << "<a:p><a:pPr><a:defRPr>" + yellow + "</a:defRPr></a:pPr><a:fld type=\"slidenum\"><a:t>7</a:t></a:fld></a:p>"
-        << QStringLiteral("7") << QStringLiteral("#FFFF00") << 48 << QStringLiteral("left") << 120;
+        << QStringLiteral("7") << QStringLiteral("#FFFF00") << 48 << QStringLiteral("left") << 100;
     QTest::newRow("an RGB value written with a leading #, lower case")
         << QByteArray("<a:p><a:r><a:rPr><a:solidFill><a:srgbClr val=\"#00ff00\"/></a:solidFill></a:rPr><a:t>g</a:t></a:r></a:p>")
-        << QStringLiteral("g") << QStringLiteral("#00FF00") << 48 << QStringLiteral("left") << 120;
+        << QStringLiteral("g") << QStringLiteral("#00FF00") << 48 << QStringLiteral("left") << 100;
 }
 
 void TestPptxImport::text_rules()

@@ -76,6 +76,45 @@ private Q_SLOTS:
         QCOMPARE(veridane::parse_rich_runs(content), expected);
     }
 
+    // A run's own bold, italic and size are optional keys: absent (or null, or unusable) means the
+    // element's style, so every runs content written before they existed reads as it did.
+    void run_styles_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("styles"); // "b i s" of the one run, "-" for unset
+        QTest::newRow("none") << runs_content("[{'t':'a','c':'#FFFFFF'}]") << "- - -";
+        QTest::newRow("all three") << runs_content("[{'t':'a','c':'#FFFFFF','b':true,'i':false,'s':96}]") << "1 0 96";
+        QTest::newRow("null is unset") << runs_content("[{'t':'a','b':null,'i':null,'s':null}]") << "- - -";
+        QTest::newRow("truth values and numeric text") << runs_content("[{'t':'a','b':1,'i':'','s':'40'}]") << "1 0 40";
+        QTest::newRow("sizes clamped, nonsense unset") << runs_content("[{'t':'a','s':99999}]") << "- - 2000";
+        QTest::newRow("a zero or a word is no size") << runs_content("[{'t':'a','s':0}]") << "- - -";
+        QTest::newRow("tiny sizes raised") << runs_content("[{'t':'a','s':3}]") << "- - 8";
+        QTest::newRow("a word") << runs_content("[{'t':'a','s':'big'}]") << "- - -";
+    }
+    void run_styles()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, styles);
+        const RichRuns runs = veridane::parse_rich_runs(content);
+        QCOMPARE(runs.size(), 1);
+        const RichRun &run = runs.first();
+        auto flag = [](const std::optional<bool> &value) { return value ? QString::number(int(*value)) : QStringLiteral("-"); };
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(flag(run.bold), flag(run.italic), run.size ? QString::number(*run.size) : QStringLiteral("-")),
+                 styles);
+    }
+
+    // Written after "t" and "c", only when set; read back the same.
+    void encode_rich_runs_writes_run_styles()
+    {
+        RichRun styled{QStringLiteral("粗"), QStringLiteral("#FFFF00")};
+        styled.bold = false;
+        styled.size = 72;
+        const RichRuns runs{styled, {QStringLiteral("常"), QStringLiteral("#FFFFFF")}};
+        QCOMPARE(veridane::encode_rich_runs(runs),
+                 QStringLiteral("<!--vd-runs-->[{\"t\":\"粗\",\"c\":\"#FFFF00\",\"b\":false,\"s\":72},{\"t\":\"常\",\"c\":\"#FFFFFF\"}]"));
+        QCOMPARE(veridane::parse_rich_runs(veridane::encode_rich_runs(runs)), runs);
+    }
+
     // Other versions and the PPTX export read this text: compact, Chinese as itself, no empties.
     void encode_rich_runs_writes_compact_json()
     {

@@ -12,7 +12,10 @@
 #include "core/sermon/sermon_json.h"
 #include "core/sermon/sermon_records.h"
 #include "core/sermon/sermon_vocabulary.h"
+#include "support/test_paths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -629,6 +632,81 @@ private Q_SLOTS:
   }
 })";
         QCOMPARE(document_to_json(document), expected);
+    }
+
+    // Files written before the optional keys existed (an editor-made deck and two imports, written
+    // by the program as it was then) must be written again byte for byte: a deck opened and saved
+    // unchanged must not differ from what the congregation's older copies hold.
+    void files_without_optional_keys_are_written_unchanged_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("editor-made deck") << QStringLiteral("editor_made.json");
+        QTest::newRow("LibreOffice deck as imported") << QStringLiteral("imported_deck_16x9.json");
+        QTest::newRow("hand-made deck as imported") << QStringLiteral("imported_hand_theme_groups.json");
+    }
+
+    void files_without_optional_keys_are_written_unchanged()
+    {
+        QFETCH(QString, name);
+        QFile file(QDir(test::test_data_dir()).filePath(QStringLiteral("sermon/") + name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        const SermonDocument document = document_from_json(stored);
+        QCOMPARE(document_to_json(document), stored);
+        QCOMPARE(document_to_json(SermonDocument::from_dict(QVariant::fromValue(document.to_dict()))), stored);
+    }
+
+    // The optional keys: unset unless a file gives a usable value, written after the keys every
+    // file has, only when set; hand-edited nonsense never makes a document unreadable.
+    void optional_keys_data()
+    {
+        QTest::addColumn<QByteArray>("style");      // members added to a style object
+        QTest::addColumn<QByteArray>("transition"); // members added to a transition object
+        QTest::addColumn<QString>("read");          // "line_color line_width line_height direction", "-" unset
+        QTest::newRow("none") << QByteArray() << QByteArray() << "- - - -";
+        QTest::newRow("all set") << QByteArray(",'line_color':'#C0504D','line_width':6.5,'line_height':90")
+                                 << QByteArray(",'direction':'left'") << "#C0504D 6.5 90 left";
+        QTest::newRow("null is unset") << QByteArray(",'line_color':null,'line_width':null,'line_height':null")
+                                       << QByteArray(",'direction':null") << "- - - -";
+        QTest::newRow("a colour without # or no colour at all") << QByteArray(",'line_color':'red','line_width':'x'")
+                                                                 << QByteArray(",'direction':'sideways'") << "- - - -";
+        QTest::newRow("zero and negative widths are none") << QByteArray(",'line_color':'#000000','line_width':0,'line_height':-4")
+                                                           << QByteArray() << "#000000 - - -";
+        QTest::newRow("clamped") << QByteArray(",'line_width':900,'line_height':3") << QByteArray() << "- 200 8 -";
+        QTest::newRow("a fractional height rounds") << QByteArray(",'line_height':'90.6'") << QByteArray(",'direction':'top'")
+                                                    << "- - 91 top";
+    }
+    void optional_keys()
+    {
+        QFETCH(QByteArray, style);
+        QFETCH(QByteArray, transition);
+        QFETCH(QString, read);
+        const QByteArray json = single_quoted_json(
+            "{'slides':[{'elements':[{'type':'shape','style':{'color':'#FFFFFF'" + style + "}}],'transition':{'kind':'push'"
+            + transition + "}}]}");
+        const SermonDocument document = document_from_json(json);
+        const ElementStyle &s = document.slides.first().elements.first().style;
+        const SlideTransition &t = document.slides.first().transition;
+        const QString got = QStringLiteral("%1 %2 %3 %4")
+                                .arg(s.line_color.value_or(QStringLiteral("-")),
+                                     s.line_width ? QString::number(*s.line_width) : QStringLiteral("-"),
+                                     s.line_height ? QString::number(*s.line_height) : QStringLiteral("-"),
+                                     t.direction.value_or(QStringLiteral("-")));
+        QCOMPARE(got, read);
+        // Written back in place, and only the keys that are set.
+        const OrderedMap written = s.to_dict();
+        const QStringList keys = written.keys();
+        QCOMPARE(keys.mid(0, 11), ElementStyle().to_dict().keys());
+        QStringList optional;
+        if (s.line_color)
+            optional.append(QStringLiteral("line_color"));
+        if (s.line_width)
+            optional.append(QStringLiteral("line_width"));
+        if (s.line_height)
+            optional.append(QStringLiteral("line_height"));
+        QCOMPARE(keys.mid(11), optional);
+        QCOMPARE(t.to_dict().keys().contains(QStringLiteral("direction")), bool(t.direction));
+        QCOMPARE(document_from_json(document_to_json(document)), document);
     }
 
     // Stored zeros mean "not set" for the step duration, line spacing, tab stop and font size (none

@@ -19,7 +19,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -261,6 +263,83 @@ private Q_SLOTS:
             QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
             QCOMPARE(block.blockFormat().lineHeight(), double(line_height));
         }
+    }
+
+    // Where the text sits in a taller box: the room it leaves goes above it (none, half, all), the
+    // item is then exactly as tall as the box; text taller than its box starts at the top.
+    void vertical_alignment_data()
+    {
+        QTest::addColumn<QString>("v_align");
+        QTest::addColumn<double>("box");
+        QTest::addColumn<double>("share");
+        QTest::newRow("top") << QStringLiteral("top") << 600.0 << 0.0;
+        QTest::newRow("middle") << QStringLiteral("middle") << 600.0 << 0.5;
+        QTest::newRow("bottom") << QStringLiteral("bottom") << 600.0 << 1.0;
+        QTest::newRow("distribute drawn at the top") << QStringLiteral("distribute") << 600.0 << 0.0;
+        QTest::newRow("a box shorter than its text") << QStringLiteral("bottom") << 20.0 << 0.0;
+    }
+    void vertical_alignment()
+    {
+        QFETCH(QString, v_align);
+        QFETCH(double, box);
+        QFETCH(double, share);
+        Element element = text_element(QStringLiteral("居中\n第二行"));
+        QGraphicsTextItem plain;
+        apply_text_element(&plain, element);
+        const double text_height = plain.boundingRect().height();
+        element.style.v_align = v_align;
+        element.h = box;
+        QGraphicsTextItem item;
+        apply_text_element(&item, element);
+        const double room = std::max(0.0, box - text_height);
+        const QRectF first_line = item.document()->documentLayout()->blockBoundingRect(item.document()->begin());
+        const QRectF plain_line = plain.document()->documentLayout()->blockBoundingRect(plain.document()->begin());
+        QVERIFY(qAbs(first_line.top() - (plain_line.top() + room * share)) < 0.5);
+        // Within what the canvas leaves alone: it writes back a height that differs by more than
+        // half a pixel (the layout places lines on its own grid, so a fraction may remain).
+        QVERIFY2(qAbs(item.boundingRect().height() - (share > 0 ? std::max(box, text_height) : text_height)) < 0.5, qPrintable(QString::number(item.boundingRect().height())));
+        // Applied again (the canvas does after every edit), it stays put.
+        apply_text_element(&item, element);
+        QVERIFY(qAbs(item.document()->documentLayout()->blockBoundingRect(item.document()->begin()).top() - first_line.top()) < 0.5);
+    }
+
+    // Runs with their own weight, slant and size; a run marked not bold is drawn at normal weight
+    // even where the element's family names a heavy one. An exact line height replaces the spacing.
+    void run_styles_and_exact_line_height()
+    {
+        RichRun heavy{QStringLiteral("重"), QStringLiteral("#FFFFFF")};
+        RichRun plain{QStringLiteral("轻"), QStringLiteral("#FFFFFF")};
+        plain.bold = false;
+        RichRun big{QStringLiteral("大"), QStringLiteral("#FFFFFF")};
+        big.size = 96;
+        big.italic = true;
+        Element element = text_element(encode_rich_runs({heavy, plain, big}));
+        element.style.font_family = QStringLiteral("Source Han Sans SC Heavy");
+        element.style.bold = true;
+        element.style.line_height = 90;
+        QGraphicsTextItem item;
+        apply_text_element(&item, element);
+        auto format_at = [&](int position) {
+            QTextCursor cursor(item.document());
+            cursor.setPosition(position + 1);
+            return cursor.charFormat();
+        };
+        QCOMPARE(format_at(0).font().weight(), item.font().weight()); // the element's heavy weight
+        QVERIFY(item.font().weight() >= QFont::Bold);
+        QCOMPARE(format_at(1).font().weight(), QFont::Normal);
+        QCOMPARE(format_at(2).font().pixelSize(), 96);
+        QVERIFY(format_at(2).font().italic());
+        QCOMPARE(format_at(0).font().pixelSize(), 60);
+        const QTextBlockFormat block = item.document()->begin().blockFormat();
+        QCOMPARE(block.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+        QCOMPARE(block.lineHeight(), 90.0);
+
+        // What an edited box is stored as: the same runs back, each as it was set.
+        QCOMPARE(parse_rich_runs(content_from_item(&item)), (RichRuns{heavy, plain, big}));
+        // All in the item's own colour and font: plain text.
+        QGraphicsTextItem simple;
+        apply_text_element(&simple, text_element(runs({{u"同", u"#FFFFFF"}, {u"色", u"#FFFFFF"}})));
+        QCOMPARE(content_from_item(&simple), QStringLiteral("同色"));
     }
 
     void font_colour_and_placement()

@@ -41,9 +41,12 @@ private Q_SLOTS:
         QCOMPARE(m_panel->color_button()->text(), u"颜色"_s);
         QCOMPARE(m_panel->pick_image_button()->text(), u"选图…"_s);
         QCOMPARE(m_panel->clear_image_button()->text(), u"清除"_s);
-        QCOMPARE(m_panel->fit_box()->count(), 2);
+        QCOMPARE(m_panel->fit_box()->count(), 3);
         QCOMPARE(m_panel->fit_box()->itemData(0).toString(), u"cover"_s);
         QCOMPARE(m_panel->fit_box()->itemText(1), u"完整"_s);
+        // Stretched over the slide, as an imported PowerPoint background picture is drawn.
+        QCOMPARE(m_panel->fit_box()->itemText(2), u"拉伸"_s);
+        QCOMPARE(m_panel->fit_box()->itemData(2).toString(), u"stretch"_s);
         QCOMPARE(m_panel->apply_all_button()->toolTip(), u"把当前页背景复制到所有页；之后仍可单独改某一页"_s);
     }
 
@@ -97,7 +100,7 @@ private Q_SLOTS:
     {
         Slide coloured = new_slide(u"#445566"_s);
         Slide picture = new_slide();
-        picture.background = Background{u"image"_s, u"assets/x.png"_s, u"stretch"_s};
+        picture.background = Background{u"image"_s, u"assets/x.png"_s, u"tile"_s};
         QSignalSpy changed(m_panel.get(), &BackgroundPanel::background_changed);
         m_panel->set_slide(&coloured);
         m_panel->fit_box()->setCurrentIndex(1);
@@ -106,7 +109,7 @@ private Q_SLOTS:
         m_panel->set_slide(&picture);
         QCOMPARE(m_panel->color_button()->text(), u"#445566"_s);
         QCOMPARE(m_panel->fit_box()->currentData().toString(), u"contain"_s);
-        QCOMPARE(picture.background.fit, u"stretch"_s);
+        QCOMPARE(picture.background.fit, u"tile"_s);
         QCOMPARE(changed.count(), 1);
 
         // The fit is written whatever the background's type.

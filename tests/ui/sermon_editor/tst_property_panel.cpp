@@ -235,6 +235,55 @@ private Q_SLOTS:
         QCOMPARE(element.style.align, u"left"_s);
     }
 
+    // The outline of a shape: shown rounded, written only when its own controls change, so
+    // editing the fill does not round an imported width; a width of 0 removes the outline.
+    void outline_and_rounded_boxes()
+    {
+        Element element = shape_element(u"round-rect"_s, u"#4F81BD"_s);
+        element.style.line_color = u"#C0504D"_s;
+        element.style.line_width = 5.67;
+        m_panel->set_selection({&element});
+        QCOMPARE(c().shape->currentData().toString(), u"round-rect"_s);
+        QCOMPARE(c().shape->currentText(), u"圆角矩形"_s);
+        QCOMPARE(c().line_width->value(), 6);
+        QCOMPARE(c().line_color->text(), u"#C0504D"_s);
+        c().opacity->setValue(40);
+        QCOMPARE(element.style.opacity, 0.4);
+        QCOMPARE(element.style.line_width, 5.67);
+        c().line_width->setValue(3);
+        QCOMPARE(element.style.line_width, 3.0);
+        QCOMPARE(element.style.line_color, u"#C0504D"_s);
+        c().line_width->setValue(0);
+        QVERIFY(!element.style.line_color && !element.style.line_width);
+
+        // A colour picked for a shape without an outline gives it a thin one.
+        m_picker.answer = QColor(u"#00FF00"_s);
+        QTest::mouseClick(c().line_color, Qt::LeftButton);
+        QCOMPARE(m_picker.title, u"轮廓颜色"_s);
+        QCOMPARE(element.style.line_color, u"#00FF00"_s);
+        QCOMPARE(element.style.line_width, 3.0);
+    }
+
+    // Vertical alignment is offered for text; the operator's line spacing replaces an exact line
+    // height, which other edits keep.
+    void text_anchoring_and_exact_line_height()
+    {
+        Element element = text_element();
+        element.style.v_align = u"bottom"_s;
+        element.style.line_height = 90;
+        element.style.line_spacing = 150;
+        m_panel->set_selection({&element});
+        QCOMPARE(c().v_align->currentData().toString(), u"bottom"_s);
+        QTest::mouseClick(c().bold, Qt::LeftButton);
+        QCOMPARE(element.style.line_height, 90);
+        QCOMPARE(element.style.v_align, u"bottom"_s);
+        c().v_align->setCurrentIndex(c().v_align->findData(u"middle"_s));
+        QCOMPARE(element.style.v_align, u"middle"_s);
+        c().line_spacing->setValue(120);
+        QCOMPARE(element.style.line_spacing, 120);
+        QVERIFY(!element.style.line_height);
+    }
+
     // Several elements take only the field that changed: two texts in white and red keep their
     // colours when the size changes, and both take a picked colour.
     void several_elements_take_only_the_changed_field()

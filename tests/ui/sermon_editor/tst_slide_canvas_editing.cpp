@@ -164,19 +164,24 @@ private Q_SLOTS:
             QCOMPARE(element->content, expected);
     }
 
-    // Editing imported multi-colour text stores plain text when the box is left.
-    void editing_rich_text_stores_plain_text()
+    // Editing imported multi-colour text keeps each stretch's colour, weight and size when the box
+    // is left: typed text takes the format of the text before it.
+    void editing_rich_text_keeps_its_runs()
     {
         CanvasFixture f;
-        const QString runs = encode_rich_runs({{QStringLiteral("神爱"), QStringLiteral("#FF0000")},
-                                               {QStringLiteral("世人"), QStringLiteral("#00FF00")}});
+        RichRun big{QStringLiteral("世人"), QStringLiteral("#00FF00")};
+        big.bold = true;
+        big.size = 96;
+        const QString runs = encode_rich_runs({{QStringLiteral("神爱"), QStringLiteral("#FF0000")}, big});
         f.slide().elements = {text_element(QStringLiteral("t"), 200, 200, 1000, 100, runs)};
         f.show_and_load();
         f.double_click(QPointF(210, 230));
         QTest::keyClick(&f.canvas, Qt::Key_End);
         type_text(&f.canvas, QStringLiteral("！"));
         f.click(QPointF(1500, 900));
-        QCOMPARE(find_element(f.slide(), QStringLiteral("t"))->content, QStringLiteral("神爱世人！"));
+        big.text = QStringLiteral("世人！");
+        QCOMPARE(parse_rich_runs(find_element(f.slide(), QStringLiteral("t"))->content),
+                 (RichRuns{{QStringLiteral("神爱"), QStringLiteral("#FF0000")}, big}));
     }
 
     // Pasted text with control characters never shows boxes: they are dropped, a vertical tab or

@@ -18,6 +18,8 @@
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -240,8 +242,34 @@ private Q_SLOTS:
         QCOMPARE(f.slide().elements[0].y, written ? 200 + dx : 200.0);
     }
 
-    // Edited text is stored as plain text; text the operator did not touch keeps its colours,
-    // even when Qt's document reports its no-break spaces and line separators differently.
+    // A box whose text sits in its middle or at its bottom keeps its height through loading and
+    // committing, however often: the item is as tall as the box, not as its text.
+    void anchored_text_keeps_its_box_data()
+    {
+        QTest::addColumn<QString>("v_align");
+        QTest::newRow("middle") << QStringLiteral("middle");
+        QTest::newRow("bottom") << QStringLiteral("bottom");
+    }
+    void anchored_text_keeps_its_box()
+    {
+        QFETCH(QString, v_align);
+        CanvasFixture f;
+        Element element = text_element(QStringLiteral("t"), 100, 100, 900, 600, QStringLiteral("居中的字"));
+        element.style.v_align = v_align;
+        f.slide().elements = {element};
+        f.load();
+        QSignalSpy modified(&f.canvas, &SlideCanvas::slide_modified);
+        for (int i = 0; i < 3; ++i)
+            f.canvas.commit_geometry();
+        QCOMPARE(modified.count(), 0);
+        QCOMPARE(f.slide().elements[0].h, 600.0);
+        // The text is drawn low in the box, not at its top.
+        const QTextDocument *document = f.canvas.text_item(QStringLiteral("t"))->document();
+        QVERIFY(document->documentLayout()->blockBoundingRect(document->begin()).top() > 100);
+    }
+
+    // Text the operator did not touch keeps its runs, even when Qt's document reports its no-break
+    // spaces and line separators differently; edited runs stay runs with their colours.
     void commit_keeps_untouched_rich_text()
     {
         CanvasFixture f;
@@ -251,14 +279,22 @@ private Q_SLOTS:
         f.load();
         f.canvas.commit_geometry();
         QCOMPARE(f.slide().elements[0].content, runs);
-        // The operator edits: the visible text becomes the plain content.
+        // The operator edits: the colours stay, and a second commit finds nothing changed.
         TextElementItem *item = f.canvas.text_item(QStringLiteral("rich"));
         QTextCursor cursor(item->document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QStringLiteral("！"));
         f.canvas.commit_geometry();
-        QCOMPARE(f.slide().elements[0].content, item->toPlainText());
-        QVERIFY(!is_rich_runs(f.slide().elements[0].content));
+        const QString edited = f.slide().elements[0].content;
+        QVERIFY(is_rich_runs(edited));
+        QCOMPARE(TextElementItem::shown_text(edited), item->toPlainText());
+        const RichRuns stored = parse_rich_runs(edited);
+        QCOMPARE(stored.first().color, QStringLiteral("#FF0000"));
+        QCOMPARE(stored.last().color, QStringLiteral("#00FF00"));
+        QVERIFY(stored.last().text.endsWith(u'！'));
+        QSignalSpy modified(&f.canvas, &SlideCanvas::slide_modified);
+        f.canvas.commit_geometry();
+        QCOMPARE(modified.count(), 0);
     }
 
     // The item shows what shown_text says for every content form, so commit never mistakes an
@@ -503,7 +539,8 @@ private Q_SLOTS:
     }
 
     // The editor canvas, the slide stage and the thumbnail renderer draw one slide alike: text,
-    // coloured runs, shapes, pictures and a picture background, compared at full size.
+    // coloured and styled runs, anchored text, shapes with outlines and rounded corners, pictures
+    // and a picture background, compared at full size.
     // Tolerance: the stage scales pictures with the fast (nearest-pixel) transformation, the
     // canvas smoothly, so the one picture stretched here may differ along its colour edges (a band
     // a pixel wide; measured: a mean difference of 0.04 of 255 and 4 pixels above 48). The bounds,
@@ -534,7 +571,24 @@ private Q_SLOTS:
                                         QStringLiteral("ellipse"));
         Element stretched = image_element(QStringLiteral("photo"), 1120, 300, 640, 360,
                                           write_quadrant_picture(f.work_folder(), QStringLiteral("p.png"), QSize(320, 180)), 6);
-        f.slide().elements = {title, runs, faded, band, ellipse, stretched};
+        // Outlines, a rounded box, text anchored at the bottom of its box, runs with their own
+        // weight and size and an exact line height.
+        Element outlined = shape_element(QStringLiteral("outlined"), 100, 860, 500, 180, 7, QStringLiteral("#4F81BD"),
+                                         QStringLiteral("round-rect"));
+        outlined.style.line_color = QStringLiteral("#FFC000");
+        outlined.style.line_width = 8;
+        Element ring = shape_element(QStringLiteral("ring"), 700, 860, 300, 180, 8, QStringLiteral("#000000"), QStringLiteral("ellipse"));
+        ring.style.opacity = 0;
+        ring.style.line_color = QStringLiteral("#FFFFFF");
+        ring.style.line_width = 5;
+        RichRun big{QStringLiteral("大"), QStringLiteral("#FFFFFF")};
+        big.size = 96;
+        big.bold = true;
+        Element anchored = text_element(QStringLiteral("anchored"), 100, 860, 500, 180,
+                                        encode_rich_runs({{QStringLiteral("底端"), QStringLiteral("#FFFFFF")}, big}), 9);
+        anchored.style.v_align = QStringLiteral("bottom");
+        anchored.style.line_height = 100;
+        f.slide().elements = {title, runs, faded, band, ellipse, stretched, outlined, ring, anchored};
         f.load();
         f.canvas.select_ids({QStringLiteral("photo")}); // editing marks must not reach the render
 
@@ -553,6 +607,8 @@ private Q_SLOTS:
                 gold += canvas.pixelColor(x, y) == QColor(0xFF, 0xD7, 0x00) ? 1 : 0;
         }
         QVERIFY(gold > 200);
+        // The outline is there, in its colour, on the rounded box's edge.
+        QCOMPARE(canvas.pixelColor(350, 861), QColor(0xFF, 0xC0, 0x00));
 
         const Difference to_thumbnail = compare(canvas, thumbnail);
         QCOMPARE(to_thumbnail.mean, 0.0); // the same items, the same renderer

@@ -5,6 +5,7 @@
 #include "core/sermon/sermon_json.h"
 #include "support/widget_checks.h"
 #include "ui/sermon/editor/transition_panel.h"
+#include "ui/sermon/sermon_combo_box.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -153,6 +154,40 @@ private Q_SLOTS:
         QTest::keyClick(panel.duration_spin(), Qt::Key_Up);
         QTest::keyClick(panel.duration_spin(), Qt::Key_Up);
         QCOMPARE(slide.transition.duration_ms, 3000);
+    }
+
+    // The side of a push or wipe: shown from the slide (the right when it has none), offered only
+    // for those two kinds, kept when a push becomes a wipe and dropped for kinds without one.
+    void direction()
+    {
+        Slide slide = new_slide();
+        slide.transition = SlideTransition{u"push"_s, 600, u"bottom"_s};
+        TransitionPanel panel;
+        panel.show();
+        QSignalSpy changed(&panel, &TransitionPanel::changed);
+        panel.set_slide(&slide);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(panel.direction_box()->currentData().toString(), u"bottom"_s);
+        QCOMPARE(panel.direction_box()->currentText(), u"自下"_s);
+        QVERIFY(panel.direction_box()->isEnabled());
+
+        panel.direction_box()->setCurrentIndex(panel.direction_box()->findData(u"left"_s));
+        QCOMPARE(slide.transition, (SlideTransition{u"push"_s, 600, u"left"_s}));
+        QCOMPARE(changed.count(), 1);
+        QTest::mouseClick(button_for(panel, u"wipe"_s), Qt::LeftButton);
+        QCOMPARE(slide.transition, (SlideTransition{u"wipe"_s, 600, u"left"_s}));
+        QTest::mouseClick(button_for(panel, u"fade"_s), Qt::LeftButton);
+        QCOMPARE(slide.transition, (SlideTransition{u"fade"_s, 600}));
+        QVERIFY(!panel.direction_box()->isEnabled());
+        // A side chosen while the kind has none is not written.
+        panel.direction_box()->setCurrentIndex(panel.direction_box()->findData(u"top"_s));
+        QCOMPARE(slide.transition.direction, std::nullopt);
+
+        Slide plain = new_slide();
+        plain.transition = SlideTransition{u"wipe"_s, 500};
+        panel.set_slide(&plain);
+        QCOMPARE(panel.direction_box()->currentData().toString(), u"right"_s);
+        QCOMPARE(plain.transition.direction, std::nullopt); // showing it writes nothing
     }
 
     void loading_shows_without_writing_data()

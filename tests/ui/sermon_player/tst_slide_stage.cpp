@@ -334,14 +334,37 @@ private Q_SLOTS:
         QTest::addColumn<double>("overlay_x");
         QTest::addColumn<double>("overlay_opacity");
         QTest::addColumn<QRectF>("host_rect"); // empty: no host
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<double>("overlay_y");
         // At t = 0.5 every easing of the transitions gives exactly 0.5.
-        QTest::newRow("push forward") << "push" << true << -960.0 << 1.0 << QRectF();
-        QTest::newRow("push backward") << "push" << false << 960.0 << 1.0 << QRectF();
-        QTest::newRow("fade") << "fade" << true << 0.0 << 0.5 << QRectF();
-        QTest::newRow("smooth") << "smooth" << false << 0.0 << 0.5 << QRectF();
-        QTest::newRow("unknown kind fades") << "spiral" << true << 0.0 << 0.5 << QRectF();
-        QTest::newRow("wipe forward") << "wipe" << true << 0.0 << 1.0 << QRectF(0, 0, 960, 1080);
-        QTest::newRow("wipe backward") << "wipe" << false << 0.0 << 1.0 << QRectF(960, 0, 960, 1080);
+        QTest::newRow("push forward") << "push" << true << -960.0 << 1.0 << QRectF() << QString() << 0.0;
+        QTest::newRow("push backward") << "push" << false << 960.0 << 1.0 << QRectF() << QString() << 0.0;
+        QTest::newRow("fade") << "fade" << true << 0.0 << 0.5 << QRectF() << QString() << 0.0;
+        QTest::newRow("smooth") << "smooth" << false << 0.0 << 0.5 << QRectF() << QString() << 0.0;
+        QTest::newRow("unknown kind fades") << "spiral" << true << 0.0 << 0.5 << QRectF() << QString() << 0.0;
+        QTest::newRow("wipe forward") << "wipe" << true << 0.0 << 1.0 << QRectF(0, 0, 960, 1080) << QString() << 0.0;
+        QTest::newRow("wipe backward") << "wipe" << false << 0.0 << 1.0 << QRectF(960, 0, 960, 1080) << QString() << 0.0;
+        // Each side: going forward the new slide comes in from it (the old one leaves the other
+        // way, or is wiped off from that side); going back it comes from the opposite side.
+        struct Side
+        {
+            const char *side;
+            QPointF away;        // where the old slide is at t = 0.5 going forward
+            QRectF kept;         // what is left of the old slide going forward
+            QRectF kept_back;    // and going back
+        };
+        const Side sides[] = {{"right", {-960, 0}, {0, 0, 960, 1080}, {960, 0, 960, 1080}},
+                              {"left", {960, 0}, {960, 0, 960, 1080}, {0, 0, 960, 1080}},
+                              {"bottom", {0, -540}, {0, 0, 1920, 540}, {0, 540, 1920, 540}},
+                              {"top", {0, 540}, {0, 540, 1920, 540}, {0, 0, 1920, 540}}};
+        for (const Side &side : sides) {
+            const QString name = QString::fromLatin1(side.side);
+            QTest::addRow("push from the %s", side.side) << "push" << true << side.away.x() << 1.0 << QRectF() << name << side.away.y();
+            QTest::addRow("push from the %s, backward", side.side)
+                << "push" << false << -side.away.x() << 1.0 << QRectF() << name << -side.away.y();
+            QTest::addRow("wipe from the %s", side.side) << "wipe" << true << 0.0 << 1.0 << side.kept << name << 0.0;
+            QTest::addRow("wipe from the %s, backward", side.side) << "wipe" << false << 0.0 << 1.0 << side.kept_back << name << 0.0;
+        }
     }
     void transition_frames()
     {
@@ -350,17 +373,20 @@ private Q_SLOTS:
         QFETCH(double, overlay_x);
         QFETCH(double, overlay_opacity);
         QFETCH(QRectF, host_rect);
+        QFETCH(QString, direction);
+        QFETCH(double, overlay_y);
         const Slide slide = colour_slide(QStringLiteral("s"), RED);
         stage().show_slide(deck({slide}), slide);
         int done = 0;
         QVERIFY(stage().play_dual_pixmap_transition(kind, 3000, solid(Qt::red), solid(Qt::blue), forward,
-                                                    [&done] { ++done; }));
+                                                    [&done] { ++done; }, direction));
         PageTransition *transition = stage().page_transition();
         QVERIFY(transition->running());
         QCOMPARE(transition->animation()->duration(), 3000);
         QCOMPARE(transition->base()->zValue(), 99990.0);
         transition->animation()->setCurrentTime(1500);
         QCOMPARE(transition->overlay()->x(), overlay_x);
+        QCOMPARE(transition->overlay()->y(), overlay_y);
         QCOMPARE(transition->overlay()->opacity(), overlay_opacity);
         QCOMPARE(transition->host() != nullptr, !host_rect.isEmpty());
         if (transition->host()) {
@@ -372,8 +398,10 @@ private Q_SLOTS:
         // The audience sees both slides, never the matte.
         const QImage frame = stage().grab().toImage();
         for (int x : {10, 500, 959, 961, 1400, 1910}) {
-            const QColor seen = pixel(frame, x, 540);
-            QVERIFY2(seen.red() > 100 || seen.blue() > 100, qPrintable(QStringLiteral("x %1").arg(x)));
+            for (int y : {10, 530, 550, 1070}) {
+                const QColor seen = pixel(frame, x, y);
+                QVERIFY2(seen.red() > 100 || seen.blue() > 100, qPrintable(QStringLiteral("x %1 y %2").arg(x).arg(y)));
+            }
         }
         QCOMPARE(done, 0);
         transition->animation()->setCurrentTime(3000);

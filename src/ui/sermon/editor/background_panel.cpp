@@ -52,6 +52,7 @@ BackgroundPanel::BackgroundPanel(QWidget *parent)
     m_fit_box = new SermonComboBox(content);
     m_fit_box->addItem(u"铺满"_s, u"cover"_s);
     m_fit_box->addItem(u"完整"_s, u"contain"_s);
+    m_fit_box->addItem(u"拉伸"_s, u"stretch"_s);
     form->addRow(u"适应"_s, m_fit_box);
     column->addLayout(form);
 

@@ -50,7 +50,8 @@ QWidget *make_section(const QString &title, QLayout *body, QWidget *parent)
 } // namespace
 
 PropertyPanel::PropertyPanel(QWidget *parent)
-    : QWidget(parent), m_font_color(u"#FFFFFF"_s), m_fill_color(u"#000000"_s), m_picker(pick_color_with_title)
+    : QWidget(parent), m_font_color(u"#FFFFFF"_s), m_fill_color(u"#000000"_s), m_line_color(u"#000000"_s),
+      m_picker(pick_color_with_title)
 {
     setObjectName(u"sermonPropertyPanel"_s);
     auto *content = new QWidget;
@@ -121,7 +122,7 @@ QWidget *PropertyPanel::_build_text_section()
 
     m_c.font_color = new PanelColorButton(u"颜色"_s, m_font_color);
     form->addRow(u"颜色"_s, m_c.font_color);
-    connect(m_c.font_color, &QPushButton::clicked, this, [this] { _pick_color(true); });
+    connect(m_c.font_color, &QPushButton::clicked, this, [this] { _pick_color(Field::FontColor); });
 
     auto *toggles = new QHBoxLayout;
     toggles->setSpacing(6);
@@ -144,6 +145,14 @@ QWidget *PropertyPanel::_build_text_section()
     form->addRow(u"对齐"_s, m_c.align);
     _connect_field(m_c.align, Field::Align);
 
+    m_c.v_align = new SermonComboBox;
+    m_c.v_align->addItem(u"顶端"_s, u"top"_s);
+    m_c.v_align->addItem(u"居中"_s, u"middle"_s);
+    m_c.v_align->addItem(u"底端"_s, u"bottom"_s);
+    m_c.v_align->setToolTip(u"文字在比它高的文本框里的位置"_s);
+    form->addRow(u"垂直"_s, m_c.v_align);
+    _connect_field(m_c.v_align, Field::VAlign);
+
     m_c.line_spacing = _make_spin(80, 300, 120);
     m_c.line_spacing->setSuffix(u"%"_s);
     m_c.line_spacing->setToolTip(u"讲篇文字行距，100% 为单倍行距"_s);
@@ -159,17 +168,28 @@ QWidget *PropertyPanel::_build_shape_section()
     m_c.shape = new SermonComboBox;
     m_c.shape->addItem(u"矩形"_s, u"rect"_s);
     m_c.shape->addItem(u"椭圆"_s, u"ellipse"_s);
+    m_c.shape->addItem(u"圆角矩形"_s, u"round-rect"_s);
     form->addRow(u"种类"_s, m_c.shape);
     _connect_field(m_c.shape, Field::Shape);
 
     m_c.fill = new PanelColorButton(u"填充色"_s, m_fill_color);
     form->addRow(u"填充"_s, m_c.fill);
-    connect(m_c.fill, &QPushButton::clicked, this, [this] { _pick_color(false); });
+    connect(m_c.fill, &QPushButton::clicked, this, [this] { _pick_color(Field::Fill); });
 
     m_c.opacity = _make_spin(0, 100, 100);
     m_c.opacity->setSuffix(u" %"_s);
     form->addRow(u"透明度"_s, m_c.opacity);
     _connect_field(m_c.opacity, Field::Opacity);
+
+    m_c.line_color = new PanelColorButton(u"轮廓色"_s, m_line_color);
+    form->addRow(u"轮廓"_s, m_c.line_color);
+    connect(m_c.line_color, &QPushButton::clicked, this, [this] { _pick_color(Field::LineColor); });
+
+    m_c.line_width = _make_spin(0, 50, 0);
+    m_c.line_width->setSuffix(u" 像素"_s);
+    m_c.line_width->setToolTip(u"轮廓线宽（逻辑画布像素），0 为无轮廓"_s);
+    form->addRow(u"线宽"_s, m_c.line_width);
+    _connect_field(m_c.line_width, Field::LineWidth);
 
     return make_section(u"形状"_s, form, this);
 }

@@ -30,7 +30,11 @@ class PropertyPanel : public QWidget
     Q_OBJECT
 public:
     // What one control writes.
-    enum class Field { Family, Size, FontColor, Bold, Italic, Wrap, Align, LineSpacing, Shape, Fill, Opacity, X, Y, W, H };
+    enum class Field {
+        Family, Size, FontColor, Bold, Italic, Wrap, Align, VAlign, LineSpacing,
+        Shape, Fill, Opacity, LineColor, LineWidth,
+        X, Y, W, H
+    };
 
     static constexpr int GEOMETRY_MAX = 4000;
     static inline const QString INITIAL_HINT = QStringLiteral("点画布上的文字或形状开始编辑。\n也可点顶栏「文本」拖出新文本框。");
@@ -46,12 +50,15 @@ public:
         QPushButton *italic = nullptr;
         QPushButton *wrap = nullptr;
         SermonComboBox *align = nullptr;
+        SermonComboBox *v_align = nullptr;
         QSpinBox *line_spacing = nullptr;
 
         QWidget *shape_section = nullptr;
         SermonComboBox *shape = nullptr;
         PanelColorButton *fill = nullptr;
         QSpinBox *opacity = nullptr;
+        PanelColorButton *line_color = nullptr;
+        QSpinBox *line_width = nullptr; // whole pixels; 0: no outline
 
         QWidget *geometry_section = nullptr;
         QSpinBox *x = nullptr;
@@ -109,6 +116,7 @@ private:
     // Showing (property_panel_show.cpp).
     void _show_sections(bool text, bool shape, bool geometry);
     void _show_element(const Element &element);
+    void _show_outline(const ElementStyle &style);
     void _load_common();
     void _refresh_enabling();
     void _show_family(const QString &family);
@@ -120,15 +128,16 @@ private:
     // Writing (property_panel_write.cpp).
     QList<Element *> _targets() const;
     void _field_changed(Field field);
-    void _write_all(Element &element) const;
-    void _write_field(Field field, Element &element) const;
-    void _pick_color(bool font);
+    void _write_all(Element &element, Field changed) const;
+    void _write_field(Field field, Element &element, bool changed = true) const;
+    void _pick_color(Field field);
 
     Element *m_element = nullptr;
     QList<Element *> m_selection;
     bool m_block = false;
     QString m_font_color;
     QString m_fill_color;
+    QString m_line_color;
     PanelColorPicker m_picker;
     Controls m_c;
 };

@@ -118,6 +118,7 @@ void PropertyPanel::_show_element(const Element &element)
         m_c.bold->setChecked(style.bold);
         m_c.italic->setChecked(style.italic);
         _show_data(m_c.align, style.align);
+        _show_data(m_c.v_align, style.v_align);
         m_c.wrap->setChecked(style.wrap);
         m_c.line_spacing->setValue(qBound(80, style.line_spacing, 300));
     } else if (element.type == u"shape") {
@@ -125,7 +126,15 @@ void PropertyPanel::_show_element(const Element &element)
         m_fill_color = PanelColorButton::normalized(style.color.isEmpty() ? u"#000000"_s : style.color);
         m_c.fill->set_color(m_fill_color);
         m_c.opacity->setValue(opacity_percent(style.opacity));
+        _show_outline(style);
     }
+}
+
+void PropertyPanel::_show_outline(const ElementStyle &style)
+{
+    m_line_color = PanelColorButton::normalized(style.line_color.value_or(u"#000000"_s));
+    m_c.line_color->set_color(m_line_color);
+    m_c.line_width->setValue(style.line_color && style.line_width ? int(std::lround(*style.line_width)) : 0);
 }
 
 void PropertyPanel::_load_common()
@@ -166,6 +175,7 @@ void PropertyPanel::_load_common()
         const auto wrap = common<bool>(texts, [](const Element &e) { return e.style.wrap; });
         m_c.wrap->setChecked(!wrap.second || wrap.first);
         _show_data(m_c.align, common<QString>(texts, [](const Element &e) { return e.style.align; }).first);
+        _show_data(m_c.v_align, common<QString>(texts, [](const Element &e) { return e.style.v_align; }).first);
         m_c.line_spacing->setValue(
             qBound(80, common<int>(texts, [](const Element &e) { return e.style.line_spacing; }).first, 300));
     }
@@ -182,6 +192,7 @@ void PropertyPanel::_load_common()
         else
             m_c.fill->set_mixed();
         m_c.opacity->setValue(common<int>(shapes, [](const Element &e) { return opacity_percent(e.style.opacity); }).first);
+        _show_outline(shapes.first()->style);
     }
 }
 

@@ -27,6 +27,7 @@ bool is_text_field(PropertyPanel::Field field)
     case F::Italic:
     case F::Wrap:
     case F::Align:
+    case F::VAlign:
     case F::LineSpacing:
         return true;
     default:
@@ -37,7 +38,7 @@ bool is_text_field(PropertyPanel::Field field)
 bool is_shape_field(PropertyPanel::Field field)
 {
     using F = PropertyPanel::Field;
-    return field == F::Shape || field == F::Fill || field == F::Opacity;
+    return field == F::Shape || field == F::Fill || field == F::Opacity || field == F::LineColor || field == F::LineWidth;
 }
 
 // Whether the field belongs on the element at all: text fields on text, shape fields on shapes,
@@ -72,7 +73,7 @@ void PropertyPanel::_field_changed(Field field)
     Q_EMIT before_change();
     if (targets.size() == 1) {
         // One element takes every field the panel shows, so it always matches the controls.
-        _write_all(*targets.first());
+        _write_all(*targets.first(), field);
     } else {
         for (Element *element : targets) {
             if (applies(field, *element))
@@ -82,17 +83,20 @@ void PropertyPanel::_field_changed(Field field)
     Q_EMIT element_changed(targets);
 }
 
-void PropertyPanel::_write_all(Element &element) const
+void PropertyPanel::_write_all(Element &element, Field changed) const
 {
     for (Field field : {Field::X, Field::Y, Field::W, Field::H, Field::Family, Field::Size, Field::FontColor, Field::Bold,
-                        Field::Italic, Field::Wrap, Field::Align, Field::LineSpacing, Field::Shape, Field::Fill,
-                        Field::Opacity}) {
+                        Field::Italic, Field::Wrap, Field::Align, Field::VAlign, Field::LineSpacing, Field::Shape,
+                        Field::Fill, Field::Opacity, Field::LineColor, Field::LineWidth}) {
         if (applies(field, element))
-            _write_field(field, element);
+            _write_field(field, element, field == changed);
     }
 }
 
-void PropertyPanel::_write_field(Field field, Element &element) const
+// `changed`: the field is the one the operator just edited. The outline and an exact line height
+// are written only then: the panel shows them rounded (whole pixels, the proportional spacing), and
+// editing another field must not round them away.
+void PropertyPanel::_write_field(Field field, Element &element, bool changed) const
 {
     ElementStyle &style = element.style;
     switch (field) {
@@ -133,8 +137,16 @@ void PropertyPanel::_write_field(Field field, Element &element) const
         style.align = align.isEmpty() ? u"left"_s : align;
         break;
     }
+    case Field::VAlign: {
+        const QString v_align = m_c.v_align->currentData().toString();
+        style.v_align = v_align.isEmpty() ? u"top"_s : v_align;
+        break;
+    }
     case Field::LineSpacing:
         style.line_spacing = m_c.line_spacing->value();
+        // The operator's spacing replaces the exact line height an imported box may carry.
+        if (changed)
+            style.line_height.reset();
         break;
     case Field::Shape: {
         const QString shape = m_c.shape->currentData().toString();
@@ -147,12 +159,31 @@ void PropertyPanel::_write_field(Field field, Element &element) const
     case Field::Opacity:
         style.opacity = qBound(0.0, m_c.opacity->value() / 100.0, 1.0);
         break;
+    case Field::LineColor:
+        if (!changed)
+            break;
+        style.line_color = m_line_color;
+        // A colour without a width would draw nothing: the width shown, or a thin line.
+        if (!style.line_width)
+            style.line_width = double(std::max(3, m_c.line_width->value()));
+        break;
+    case Field::LineWidth:
+        if (!changed)
+            break;
+        if (m_c.line_width->value() <= 0) {
+            style.line_color.reset();
+            style.line_width.reset();
+        } else {
+            style.line_width = double(m_c.line_width->value());
+            if (!style.line_color)
+                style.line_color = m_line_color;
+        }
+        break;
     }
 }
 
-void PropertyPanel::_pick_color(bool font)
+void PropertyPanel::_pick_color(Field field)
 {
-    const Field field = font ? Field::FontColor : Field::Fill;
     QList<Element *> matching;
     for (Element *element : _targets()) {
         if (applies(field, *element))
@@ -160,8 +191,11 @@ void PropertyPanel::_pick_color(bool font)
     }
     if (m_block || matching.isEmpty() || !m_picker)
         return;
-    const QString current = font ? m_font_color : m_fill_color;
-    const std::optional<QColor> chosen = m_picker(QColor(current), font ? u"文字颜色"_s : u"填充颜色"_s, this);
+    const bool font = field == Field::FontColor;
+    const bool line = field == Field::LineColor;
+    const QString current = font ? m_font_color : line ? m_line_color : m_fill_color;
+    const QString title = font ? u"文字颜色"_s : line ? u"轮廓颜色"_s : u"填充颜色"_s;
+    const std::optional<QColor> chosen = m_picker(QColor(current), title, this);
     if (!chosen || !chosen->isValid())
         return;
     const QString name = chosen->name(QColor::HexRgb).toUpper();
@@ -172,6 +206,9 @@ void PropertyPanel::_pick_color(bool font)
     if (font) {
         m_font_color = name;
         m_c.font_color->set_color(name);
+    } else if (line) {
+        m_line_color = name;
+        m_c.line_color->set_color(name);
     } else {
         m_fill_color = name;
         m_c.fill->set_color(name);

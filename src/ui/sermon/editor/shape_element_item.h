@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The item of a shape element: a filled rectangle or ellipse without outline, the size of the
-// element (at least 1 × 1).
+// The item of a shape element: a filled rectangle, ellipse or rounded rectangle with the style's
+// optional outline, the size of the element (at least 1 × 1).
 
 #include "ui/sermon/editor/element_item_mixin.h"
 
@@ -22,7 +22,7 @@ public:
     ShapeElementItem();
 
     int type() const override { return Type; }
-    // "rect" or "ellipse"; any other shape of the record is drawn as "rect".
+    // "rect", "ellipse" or "round-rect"; any other shape of the record is drawn as "rect".
     const QString &kind() const { return m_kind; }
 
     void apply_element(const Element &element);

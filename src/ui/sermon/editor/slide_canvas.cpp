@@ -3,6 +3,7 @@
 #include "ui/sermon/editor/slide_canvas.h"
 
 #include "core/sermon/asset_cache.h"
+#include "core/sermon/rich_text.h"
 #include "ui/sermon/editor/canvas_rubber_band_style.h"
 #include "ui/sermon/editor/canvas_scene.h"
 #include "ui/sermon/editor/element_item_mixin.h"
@@ -315,7 +316,8 @@ void SlideCanvas::commit_geometry()
             auto *text = static_cast<TextElementItem *>(item);
             const QString visible = text->toPlainText();
             if (visible != TextElementItem::shown_text(element.content)) {
-                element.content = visible;
+                // Edited runs stay runs, each stretch keeping its colour, weight and size.
+                element.content = is_rich_runs(element.content) ? content_from_item(text) : visible;
                 changed = true;
             }
             const double width = text->textWidth();

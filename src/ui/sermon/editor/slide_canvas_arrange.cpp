@@ -10,6 +10,7 @@
 #include "ui/sermon/editor/image_element_item.h"
 #include "ui/sermon/editor/shape_element_item.h"
 #include "ui/sermon/editor/text_element_item.h"
+#include "ui/sermon/text_typesetting.h"
 
 #include <QGraphicsScene>
 #include <QScopedValueRollback>
@@ -227,6 +228,8 @@ void SlideCanvas::_resize_selected_to(const QRectF &box)
             auto *text = static_cast<TextElementItem *>(item);
             text->setPos(element->x, element->y);
             text->setTextWidth(element->w);
+            // A box whose text sits in its middle or at its bottom keeps it there at its new height.
+            apply_text_vertical_alignment(text, element->style.v_align, element->h);
             break;
         }
         case ShapeElementItem::Type:

@@ -68,6 +68,7 @@ void TextElementItem::apply_element(const Element &element)
 {
     apply_text_element(this, element);
     m_line_spacing = element.style.line_spacing == 0 ? DEFAULT_LINE_SPACING : element.style.line_spacing;
+    m_line_height = element.style.line_height;
 }
 
 QString TextElementItem::shown_text(const QString &content)
@@ -112,7 +113,10 @@ void TextElementItem::end_editing()
 void TextElementItem::consume_placeholder()
 {
     document()->setPlainText(QString());
-    apply_text_line_spacing(this, m_line_spacing);
+    if (m_line_height)
+        apply_text_line_height(this, *m_line_height);
+    else
+        apply_text_line_spacing(this, m_line_spacing);
     setTextCursor(QTextCursor(document()));
     if (m_canvas)
         m_canvas->commit_geometry();

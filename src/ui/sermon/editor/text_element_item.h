@@ -68,6 +68,7 @@ private:
 
     QPointer<SlideCanvas> m_canvas;
     int m_line_spacing = DEFAULT_LINE_SPACING;
+    std::optional<int> m_line_height; // an exact line height replaces the spacing
     bool m_cleaning_scheduled = false;
 };
 

@@ -5,6 +5,7 @@
 #include "core/sermon/sermon_records.h"
 #include "core/sermon/sermon_vocabulary.h"
 #include "ui/sermon/editor/panel_widgets.h"
+#include "ui/sermon/sermon_combo_box.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -60,11 +61,23 @@ TransitionPanel::TransitionPanel(QWidget *parent) : QWidget(parent)
     m_duration->setSuffix(u" 毫秒"_s);
     duration_row->addWidget(m_duration, 1);
     column->addLayout(duration_row);
+
+    // Where a push or a wipe brings this slide in from; going back it leaves the other way.
+    auto *direction_row = new QHBoxLayout;
+    direction_row->setSpacing(12);
+    direction_row->addWidget(new QLabel(u"方向"_s, this));
+    m_direction = new SermonComboBox;
+    m_direction->setMaxVisibleItems(8);
+    for (std::size_t i = 0; i < TRANSITION_DIRECTIONS.size(); ++i)
+        m_direction->addItem(TRANSITION_DIRECTION_LABELS[i].toString(), TRANSITION_DIRECTIONS[i].toString());
+    direction_row->addWidget(m_direction, 1);
+    column->addLayout(direction_row);
     column->addStretch(1);
 
     connect(m_group, &QButtonGroup::buttonClicked, this,
             [this](QAbstractButton *button) { _kind_chosen(static_cast<QPushButton *>(button)); });
     connect(m_duration, &QSpinBox::valueChanged, this, &TransitionPanel::_duration_changed);
+    connect(m_direction, &QComboBox::currentIndexChanged, this, &TransitionPanel::_direction_changed);
     set_slide(nullptr);
 }
 
@@ -76,12 +89,21 @@ void TransitionPanel::set_slide(Slide *slide)
         _check_kind(u"none"_s);
         m_duration->setValue(500);
         m_duration->setEnabled(false);
+        m_direction->setCurrentIndex(0);
+        m_direction->setEnabled(false);
         return;
     }
     const QString kind = in_vocabulary(TRANSITION_KINDS, slide->transition.kind) ? slide->transition.kind : u"none"_s;
     _check_kind(kind);
     m_duration->setValue(slide->transition.duration_ms);
     m_duration->setEnabled(kind != u"none");
+    m_direction->setCurrentIndex(std::max(0, m_direction->findData(slide->transition.direction.value_or(u"right"_s))));
+    m_direction->setEnabled(has_direction(kind));
+}
+
+bool TransitionPanel::has_direction(const QString &kind)
+{
+    return kind == u"push" || kind == u"wipe";
 }
 
 void TransitionPanel::_check_kind(const QString &kind)
@@ -112,8 +134,19 @@ void TransitionPanel::_kind_chosen(QPushButton *button)
         const QScopedValueRollback block(m_block, true);
         m_duration->setValue(duration);
     }
-    m_slide->transition = SlideTransition{kind, none ? 0 : duration};
+    // A push becoming a wipe keeps its side; kinds without a side carry none.
+    const std::optional<QString> direction = has_direction(kind) ? m_slide->transition.direction : std::nullopt;
+    m_slide->transition = SlideTransition{kind, none ? 0 : duration, direction};
     m_duration->setEnabled(!none);
+    m_direction->setEnabled(has_direction(kind));
+    Q_EMIT changed();
+}
+
+void TransitionPanel::_direction_changed()
+{
+    if (m_block || !m_slide || !has_direction(m_slide->transition.kind))
+        return;
+    m_slide->transition.direction = m_direction->currentData().toString();
     Q_EMIT changed();
 }
 

@@ -7,6 +7,7 @@
 // refers to the window's slide record; the window calls set_slide again whenever it may move.
 
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 class QButtonGroup;
@@ -15,6 +16,7 @@ class QSpinBox;
 
 namespace veridane {
 
+class SermonComboBox;
 struct Slide;
 
 class TransitionPanel : public QWidget
@@ -29,6 +31,11 @@ public:
     // One per transition kind, in the order of the kinds.
     const QList<QPushButton *> &kind_buttons() const { return m_buttons; }
     QSpinBox *duration_spin() const { return m_duration; }
+    // The side a push or wipe comes from; enabled for those two kinds only.
+    SermonComboBox *direction_box() const { return m_direction; }
+
+    // Whether a transition kind moves in from a side.
+    static bool has_direction(const QString &kind);
 
 Q_SIGNALS:
     void changed();
@@ -36,6 +43,7 @@ Q_SIGNALS:
 private:
     void _kind_chosen(QPushButton *button);
     void _duration_changed(int value);
+    void _direction_changed();
     void _check_kind(const QString &kind);
 
     Slide *m_slide = nullptr;
@@ -43,6 +51,7 @@ private:
     QButtonGroup *m_group = nullptr;
     QList<QPushButton *> m_buttons;
     QSpinBox *m_duration = nullptr;
+    SermonComboBox *m_direction = nullptr;
 };
 
 } // namespace veridane

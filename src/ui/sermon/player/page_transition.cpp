@@ -53,11 +53,12 @@ QGraphicsRectItem *PageTransition::_clip_host(QRectF rect, double z)
 }
 
 bool PageTransition::begin(const QString &kind, int duration_ms, const QPixmap &old_picture,
-                           const QPixmap &new_picture, bool forward, QSize canvas)
+                           const QPixmap &new_picture, bool forward, QSize canvas, const QString &direction)
 {
     end();
     m_kind = kind;
     m_forward = forward;
+    m_direction = direction;
     m_canvas = canvas;
     m_new = new_picture;
 
@@ -93,21 +94,61 @@ bool PageTransition::begin(const QString &kind, int duration_ms, const QPixmap &
     return true;
 }
 
+namespace {
+
+// The side the new slide comes in from: the stored one going forward (the right when none is
+// stored), the opposite one going back.
+QString entry_side(const QString &direction, bool forward)
+{
+    const QString side = direction.isEmpty() ? QStringLiteral("right") : direction;
+    if (forward)
+        return side;
+    if (side == u"left")
+        return QStringLiteral("right");
+    if (side == u"bottom")
+        return QStringLiteral("top");
+    if (side == u"top")
+        return QStringLiteral("bottom");
+    return QStringLiteral("left");
+}
+
+} // namespace
+
 void PageTransition::apply(double t)
 {
     if (!m_overlay)
         return;
     const double w = m_canvas.width();
     const double h = m_canvas.height();
-    // Both kinds uncover the new slide over the width w·t: on the right going forward, on the left back.
-    const QRectF uncovered = m_forward ? QRectF(w * (1.0 - t), 0, w * t, h) : QRectF(0, 0, w * t, h);
+    const QString side = entry_side(m_direction, m_forward);
+    // Both kinds uncover the new slide from its side over a strip growing with t; the old slide
+    // keeps the rest.
+    QRectF uncovered;
+    QRectF kept;
+    QPointF away;
+    if (side == u"left") {
+        uncovered = QRectF(0, 0, w * t, h);
+        kept = QRectF(w * t, 0, std::max(1.0, w * (1.0 - t)), h);
+        away = QPointF(w * t, 0);
+    } else if (side == u"bottom") {
+        uncovered = QRectF(0, h * (1.0 - t), w, h * t);
+        kept = QRectF(0, 0, w, std::max(1.0, h * (1.0 - t)));
+        away = QPointF(0, -h * t);
+    } else if (side == u"top") {
+        uncovered = QRectF(0, 0, w, h * t);
+        kept = QRectF(0, h * t, w, std::max(1.0, h * (1.0 - t)));
+        away = QPointF(0, h * t);
+    } else {
+        uncovered = QRectF(w * (1.0 - t), 0, w * t, h);
+        kept = QRectF(0, 0, std::max(1.0, w * (1.0 - t)), h);
+        away = QPointF(-w * t, 0);
+    }
     if (m_kind == u"push") {
-        m_overlay->setX(m_forward ? -w * t : w * t);
+        m_overlay->setPos(away);
         if (m_base_host)
             m_base_host->setRect(uncovered);
     } else if (m_kind == u"wipe" && m_host) {
-        const double width = std::max(1.0, w * (1.0 - t));
-        m_host->setRect(m_forward ? QRectF(0, 0, width, h) : QRectF(w * t, 0, width, h));
+        m_host->setRect(kept);
         if (m_base_host)
             m_base_host->setRect(uncovered);
     } else {

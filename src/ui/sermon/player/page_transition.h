@@ -33,9 +33,11 @@ public:
     ~PageTransition() override;
 
     // Puts both pictures in place. Returns true when an animation runs; false when the change
-    // is to complete at once (kind "none" or too short), which the caller then does.
+    // is to complete at once (kind "none" or too short), which the caller then does. The
+    // direction (TRANSITION_DIRECTIONS) is the side a push or wipe brings the new slide in from
+    // going forward, the right when empty; going back it comes from the opposite side.
     bool begin(const QString &kind, int duration_ms, const QPixmap &old_picture, const QPixmap &new_picture,
-               bool forward, QSize canvas);
+               bool forward, QSize canvas, const QString &direction = {});
     // Removes the pictures; returns the new one (null when nothing was in place).
     QPixmap end();
     bool running() const { return m_animation != nullptr; }
@@ -61,6 +63,7 @@ private:
     QGraphicsScene *m_scene;
     QString m_kind;
     bool m_forward = true;
+    QString m_direction;
     QSize m_canvas;
     QVariantAnimation *m_animation = nullptr;
     QGraphicsPixmapItem *m_overlay = nullptr;

@@ -3,10 +3,12 @@
 #include "ui/sermon/player/slide_items.h"
 
 #include "core/sermon/asset_cache.h"
+#include "ui/sermon/shape_look.h"
 #include "ui/sermon/text_typesetting.h"
 
 #include <QBrush>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -37,15 +39,6 @@ QPixmap element_picture(const Element &element, const std::optional<QString> &as
     return block;
 }
 
-QBrush shape_brush(const ElementStyle &style)
-{
-    QColor color(style.color);
-    if (style.color.isEmpty() || !color.isValid())
-        color = Qt::black;
-    color.setAlphaF(std::clamp(style.opacity, 0.0, 1.0));
-    return QBrush(color);
-}
-
 void place(QGraphicsItem *item, const Element &element)
 {
     item->setPos(element.x, element.y);
@@ -53,9 +46,16 @@ void place(QGraphicsItem *item, const Element &element)
     item->setZValue(element.z);
 }
 
-bool is_ellipse(const Element &element)
+// The graphics item type a shape is drawn with: the plain items for rectangles and ellipses, a
+// path for a rounded rectangle.
+int shape_item_type(const Element &element)
 {
-    return element.shape == u"ellipse";
+    const QString kind = shape_kind(element);
+    if (kind == u"ellipse")
+        return QGraphicsEllipseItem::Type;
+    if (kind == u"round-rect")
+        return QGraphicsPathItem::Type;
+    return QGraphicsRectItem::Type;
 }
 
 } // namespace
@@ -107,9 +107,19 @@ QGraphicsItem *make_element_item(const Element &element, const std::optional<QSt
         item = new QGraphicsTextItem;
     else if (element.type == u"image")
         item = new QGraphicsPixmapItem;
-    else if (element.type == u"shape")
-        item = is_ellipse(element) ? static_cast<QGraphicsItem *>(new QGraphicsEllipseItem)
-                                   : static_cast<QGraphicsItem *>(new QGraphicsRectItem);
+    else if (element.type == u"shape") {
+        switch (shape_item_type(element)) {
+        case QGraphicsEllipseItem::Type:
+            item = new QGraphicsEllipseItem;
+            break;
+        case QGraphicsPathItem::Type:
+            item = new QGraphicsPathItem;
+            break;
+        default:
+            item = new QGraphicsRectItem;
+            break;
+        }
+    }
     if (item)
         apply_element_look(item, element, assets_root);
     return item;
@@ -124,7 +134,7 @@ bool item_matches(const QGraphicsItem *item, const Element &element)
     if (element.type == u"image")
         return item->type() == QGraphicsPixmapItem::Type;
     if (element.type == u"shape")
-        return item->type() == (is_ellipse(element) ? int(QGraphicsEllipseItem::Type) : int(QGraphicsRectItem::Type));
+        return item->type() == shape_item_type(element);
     return false;
 }
 
@@ -142,7 +152,9 @@ void apply_element_look(QGraphicsItem *item, const Element &element, const std::
             ellipse->setRect(rect);
         else if (auto *box = qgraphicsitem_cast<QGraphicsRectItem *>(item))
             box->setRect(rect);
-        shape->setPen(Qt::NoPen);
+        else if (auto *path = qgraphicsitem_cast<QGraphicsPathItem *>(item))
+            path->setPath(shape_path(shape_kind(element), rect));
+        shape->setPen(shape_pen(element.style));
         shape->setBrush(shape_brush(element.style));
     }
     place(item, element);

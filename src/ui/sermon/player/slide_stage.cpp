@@ -452,7 +452,8 @@ void SlideStage::prefetch_slide(const SermonDocument &document, const Slide &sli
 // --- page transition ---------------------------------------------------------------------------
 
 bool SlideStage::play_dual_pixmap_transition(const QString &kind, int duration_ms, const QPixmap &old_picture,
-                                             const QPixmap &new_picture, bool forward, std::function<void()> on_done)
+                                             const QPixmap &new_picture, bool forward, std::function<void()> on_done,
+                                             const QString &direction)
 {
     _stop_transition();
     if (old_picture.isNull() || new_picture.isNull()) {
@@ -462,7 +463,7 @@ bool SlideStage::play_dual_pixmap_transition(const QString &kind, int duration_m
     }
     _remove_cover();
     m_transition_done = std::move(on_done);
-    if (!m_transition->begin(kind, duration_ms, old_picture, new_picture, forward, m_logical)) {
+    if (!m_transition->begin(kind, duration_ms, old_picture, new_picture, forward, m_logical, direction)) {
         _complete_transition();
         return false;
     }

@@ -74,9 +74,10 @@ public:
     void release_hold();
     void flush_pending_hot();
 
+    // The direction is the slide transition's (the side a push or wipe comes from going forward).
     bool play_dual_pixmap_transition(const QString &kind, int duration_ms, const QPixmap &old_picture,
                                      const QPixmap &new_picture, bool forward = true,
-                                     std::function<void()> on_done = {});
+                                     std::function<void()> on_done = {}, const QString &direction = {});
     void abort_playback();
     void clear_stage();
     void _fit_view();
