@@ -46,6 +46,7 @@ class ToolBarWidget;
 struct SermonDocument;
 enum class KeyAction;
 enum class OnAirKey;
+enum class VerseStep;
 
 class MainWindow : public QMainWindow
 {
@@ -228,8 +229,7 @@ private:
     void _reactivate_after_modal(QWidget *dialog);
     bool _sermon_editor_text_focus() const;
     void _replace_selection_keeping_text(const ScriptureSelection &selection);
-    std::pair<int, int> _unit_containing(int verse) const;
-    std::optional<VerseSpan> _steppable_span();
+    void _step_verse(VerseStep step);
 
     int m_last_speed = 3;
     int m_load_generation = 0;

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Veridane contributors
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The operator's keyboard: the key table and its text-field guard, the application-wide Enter
-// and Escape filter, auto-scroll keys, and stepping the passage by logical verse.
+// and Escape filter, auto-scroll keys, and stepping the passage by logical verse (verse_steps.h).
 #include "ui/main_window/main_window.h"
 
+#include "core/verse_steps.h"
 #include "ui/display/extension_window.h"
 #include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
@@ -269,100 +270,37 @@ bool MainWindow::_leave_text_field()
     return true;
 }
 
-std::pair<int, int> MainWindow::_unit_containing(int verse) const
+void MainWindow::_step_verse(VerseStep step)
 {
-    const QString label = db.get_verse_display_info(*current_book, current_chapter, verse).first.trimmed();
-    const qsizetype dash = label.indexOf(u'-');
-    bool ok_a = false;
-    bool ok_b = false;
-    if (dash > 0) {
-        const int a = label.left(dash).toInt(&ok_a);
-        const int b = label.mid(dash + 1).toInt(&ok_b);
-        if (ok_a && ok_b)
-            return {a, b};
-    }
-    const int n = label.toInt(&ok_a);
-    if (ok_a)
-        return {n, n};
-    return {verse, verse};
-}
-
-// The four steps act on one span with rows shown; a split selection only gets an explanation.
-std::optional<VerseSpan> MainWindow::_steppable_span()
-{
+    // The four steps act on one span with rows shown; a split selection only gets an explanation.
     if (!current_selection || verses.isEmpty())
-        return std::nullopt;
+        return;
     if (!current_selection->is_simple()) {
         set_status_text(QStringLiteral("跨章或跳节选择请用搜索调整范围"));
-        return std::nullopt;
+        return;
     }
-    return current_selection->spans().first();
+    if (const std::optional<ScriptureSelection> stepped = step_passage(db, *current_selection, step))
+        _replace_selection_keeping_text(*stepped);
 }
 
 void MainWindow::_step_next_verse()
 {
-    const std::optional<VerseSpan> steppable = _steppable_span();
-    if (!steppable)
-        return;
-    const VerseSpan span = *steppable;
-    const int end = _unit_containing(span.end()).second;
-    if (end + 1 > db.get_verse_count(current_selection->book(), span.chapter()))
-        return;
-    const int next_start = _unit_containing(end + 1).first;
-    _replace_selection_keeping_text(
-        ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), span.start(), next_start));
+    _step_verse(VerseStep::GrowEnd);
 }
 
 void MainWindow::_step_prev_verse()
 {
-    const std::optional<VerseSpan> steppable = _steppable_span();
-    if (!steppable)
-        return;
-    const VerseSpan span = *steppable;
-    const auto [s, e] = _unit_containing(span.end());
-    Q_UNUSED(e);
-    if (s > span.start()) {
-        const int new_end = _unit_containing(s - 1).second;
-        if (new_end < span.start())
-            return;
-        _replace_selection_keeping_text(
-            ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), span.start(), new_end));
-        return;
-    }
-    if (s - 1 < 1)
-        return;
-    const auto [ps, pe] = _unit_containing(s - 1);
-    _replace_selection_keeping_text(ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), ps, pe));
+    _step_verse(VerseStep::ShrinkEnd);
 }
 
 void MainWindow::_step_extend_start()
 {
-    const std::optional<VerseSpan> steppable = _steppable_span();
-    if (!steppable)
-        return;
-    const VerseSpan span = *steppable;
-    const int s = _unit_containing(span.start()).first;
-    if (s - 1 < 1)
-        return;
-    const int new_start = _unit_containing(s - 1).first;
-    _replace_selection_keeping_text(
-        ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), new_start, span.end()));
+    _step_verse(VerseStep::GrowStart);
 }
 
 void MainWindow::_step_shrink_start()
 {
-    const std::optional<VerseSpan> steppable = _steppable_span();
-    if (!steppable)
-        return;
-    const VerseSpan span = *steppable;
-    const int e = _unit_containing(span.start()).second;
-    if (e >= span.end())
-        return;
-    const int new_start = _unit_containing(e + 1).first;
-    if (new_start > span.end())
-        return;
-    _replace_selection_keeping_text(
-        ScriptureSelection::single_chapter(current_selection->book(), span.chapter(), new_start, span.end()));
+    _step_verse(VerseStep::ShrinkStart);
 }
 
 void MainWindow::_replace_selection_keeping_text(const ScriptureSelection &selection)
