@@ -78,9 +78,9 @@ case "${1:-}" in
   test)
     install_packages "${PACKAGES[@]}"; build; build_database
     cd "$BUILD"
-    # The window tests wait on animations and timers with generous bounds; a test that still
-    # fails on a machine starved by other jobs is run once more and reported either way.
-    ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2
+    # Once, no reruns: the presentation's tests move their own clock, and a test that fails on a
+    # loaded machine is a race to fix, not to retry.
+    ctest --output-on-failure -j "$(nproc)"
     ;;
   fuzz)
     install_packages "${PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"; fuzz

@@ -5,6 +5,7 @@
 // selected elements until the canvas is repainted, and a live edit until the projection's stage
 // has repainted, on a second offscreen screen through the main window's session.
 #include "bench_util.h"
+#include "bench_window.h"
 
 #include "core/app_config.h"
 #include "core/bible_database.h"
@@ -73,31 +74,12 @@ QString write_picture(const QString &path)
 int main(int argc, char **argv)
 {
     QTemporaryDir scratch;
-    const QString screens = QDir(scratch.path()).filePath(QStringLiteral("screens.json"));
-    QFile file(screens);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(R"({ "synchronousWindowSystemEvents": false, "windowFrameMargins": false, "screens": [
-            { "name": "MAIN", "x": 0, "y": 0, "width": 1600, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 },
-            { "name": "PROJ", "x": 1600, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
-        file.close();
-    }
-    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + screens).toUtf8());
+    use_two_offscreen_screens(scratch);
     QApplication app(argc, argv);
-    install_font_substitutions();
-    QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei UI"), 10));
-
-    const QString data = QDir(scratch.path()).filePath(QStringLiteral("data"));
-    QDir().mkpath(data);
-    AppConfig config(data);
-    BibleDatabase database(test::make_standard_fixture(scratch.path()));
-    MainWindow window(config, database);
-    window.resize(1600, 900);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        std::printf("main window not exposed\n");
-    window.attach_sermon_editor();
-    window.sermon_button->click();
-    SermonEditorWindow *editor = window.sermon_editor();
+    EditorWindow setup(scratch);
+    MainWindow &window = setup.window;
+    SermonEditorWindow *editor = setup.editor;
+    const QString data = setup.data;
     QCoreApplication::processEvents();
 
     // --- opening a package -----------------------------------------------------------------------

@@ -183,7 +183,7 @@ int main(int argc, char **argv)
                 "resident memory over 1,000 page turns", after_50, after_1000, after_1000 - after_50,
                 after_1000 - after_50 <= 5.0 ? "  within budget" : "  OVER BUDGET");
 
-    int active = 0;
+    int active = stage.hot_flush_timer()->isActive() ? 1 : 0;
     for (QTimer *timer : stage.findChildren<QTimer *>())
         active += timer->isActive() ? 1 : 0;
     int animating = 0;

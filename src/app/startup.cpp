@@ -149,7 +149,9 @@ void mount_fulltext_search(MainWindow &window)
     QObject::connect(w, &MainWindow::second_translation_changed, mount, &FulltextSearchMount::second_translation_changed);
     w->scripture_search_button = mount->scripture_search_button();
     QObject::connect(mount, &FulltextSearchMount::panel_created, w,
-                     [w](ScriptureSearchWidget *panel) { w->_scripture_search_widget = panel; });
+                     [w](ScriptureSearchWidget *panel) {
+                         w->set_scripture_search_panel(panel, [panel] { Q_EMIT panel->close_requested(); });
+                     });
     QObject::connect(w, &MainWindow::theme_applied, mount, [mount](const QString &theme) {
         if (ScriptureSearchWidget *panel = mount->panel())
             panel->apply_theme(theme);

@@ -62,7 +62,7 @@ public:
     // scripture_search_button of the main window; null without a toolbar.
     QPushButton *scripture_search_button() const;
     QShortcut *shortcut() const;
-    // _scripture_search_widget of the main window: null until the panel is first opened.
+    // The main window's scripture search panel: null until the panel is first opened.
     ScriptureSearchWidget *panel() const;
 
     // Button and Ctrl+F: create on first use, then show or hide.

@@ -368,6 +368,12 @@ void MainWindow::_on_theme_changed(const QString &name)
     config.save_display_settings({{QStringLiteral("theme"), name}});
 }
 
+void MainWindow::set_scripture_search_panel(QWidget *panel, std::function<void()> close)
+{
+    m_scripture_search_panel = panel;
+    m_close_scripture_search = std::move(close);
+}
+
 void MainWindow::_show_search()
 {
     if (search_widget && search_widget->isVisible()) {

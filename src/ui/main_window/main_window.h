@@ -77,7 +77,6 @@ public:
     QSplitter *main_splitter = nullptr;
     QPointer<SearchWidget> search_widget;
     // Mounted after start-up; absent until then.
-    QPointer<QWidget> _scripture_search_widget;
     QPointer<QWidget> scripture_search_button;
     QPointer<QPushButton> sermon_button;
 
@@ -97,6 +96,9 @@ public:
     void _show_search();
     void _close_search();
     bool deferred_step_done() const { return m_deferred_done; }
+    // The full-text search panel, made when it is first opened, and how it is closed.
+    void set_scripture_search_panel(QWidget *panel, std::function<void()> close);
+    QWidget *scripture_search_panel() const { return m_scripture_search_panel; }
 
     // --- the second translation (main_window_translation.cpp) ---
     // The translation chosen in the settings once it is open; null for none or when it failed.
@@ -240,6 +242,8 @@ private:
     QElapsedTimer m_keep_keyboard_until; // started when the projection is shown over the operator's window
     QList<QKeySequence> m_guarded_keys; // digit keys a focused field keeps from the window's shortcuts
     QPointer<SermonEditorWindow> m_sermon_editor;
+    QPointer<QWidget> m_scripture_search_panel;
+    std::function<void()> m_close_scripture_search;
     // Declared in this order: the session refers to the projection output, so it goes first.
     std::unique_ptr<ProjectionOutput> m_projection_output;
     std::unique_ptr<SermonSession> m_session;

@@ -255,8 +255,9 @@ bool MainWindow::_leave_text_field()
     const bool in_field = (focus && is_text_entry(focus)) || _sermon_editor_text_focus();
     if (!in_field)
         return false;
-    if (_scripture_search_widget && focus && _scripture_search_widget->isAncestorOf(focus)) {
-        QMetaObject::invokeMethod(_scripture_search_widget, "close_requested");
+    if (m_scripture_search_panel && focus && m_scripture_search_panel->isAncestorOf(focus)) {
+        if (m_close_scripture_search)
+            m_close_scripture_search();
         // Hiding the panel passes the focus to the next field in the window; the next Escape
         // must reach the projection, so no field keeps it.
         if (QWidget *next = QApplication::focusWidget(); next && is_text_entry(next))

@@ -150,7 +150,7 @@ private Q_SLOTS:
         MainWindow &window = open_with_projection();
         auto *panel = new FakeSearchPanel(window.main_splitter);
         window.main_splitter->addWidget(panel);
-        window._scripture_search_widget = panel;
+        window.set_scripture_search_panel(panel, [panel] { Q_EMIT panel->close_requested(); });
         panel->show();
         QWidget *target = nullptr;
         if (field == u"fulltext")

@@ -189,6 +189,19 @@ private Q_SLOTS:
         QCOMPARE(controller().index, 2);
     }
 
+    // A presenter that comes when the presentation already runs (the editor made afterwards) is
+    // put into it at once, black screen included.
+    void a_late_presenter_joins_the_presentation()
+    {
+        m_session->set_presenter(nullptr);
+        start();
+        m_session->set_black(true);
+        RecordingPresenter late;
+        m_session->set_presenter(&late);
+        QCOMPARE(late.calls, (QStringList{QStringLiteral("started"), QStringLiteral("black(1)")}));
+        m_session->set_presenter(nullptr);
+    }
+
     // The black screen needs a projection to be shown.
     void black_without_projection()
     {

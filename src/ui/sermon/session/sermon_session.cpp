@@ -30,6 +30,15 @@ SermonSession::SermonSession(ProjectionOutput &output, QObject *parent)
     connect(c, &PresentationController::status_changed, this, &SermonSession::_on_controller_status);
 }
 
+void SermonSession::set_presenter(PresenterView *view)
+{
+    m_presenter = view;
+    if (!m_presenter || !m_controller->active)
+        return;
+    m_presenter->presentation_started();
+    m_presenter->black_on_air(m_black);
+}
+
 int SermonSession::channel_fade_wait() const
 {
     const int fade = to_whole_number(m_fade_setting ? m_fade_setting() : QVariant()).value_or(400);

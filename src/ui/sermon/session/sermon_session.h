@@ -36,8 +36,9 @@ public:
 
     explicit SermonSession(ProjectionOutput &output, QObject *parent = nullptr);
 
-    // The editor's presenter view; null while there is none.
-    void set_presenter(PresenterView *view) { m_presenter = view; }
+    // The editor's presenter view; null while there is none. One attached while a presentation
+    // runs is told of it at once.
+    void set_presenter(PresenterView *view);
     PresenterView *presenter() const { return m_presenter; }
     // Where the setting channel_fade_ms is read, as the projection's cross-fade takes it.
     void set_channel_fade_setting(std::function<QVariant()> read) { m_fade_setting = std::move(read); }
