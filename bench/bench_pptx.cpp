@@ -4,7 +4,8 @@
 // (about 30 MB of pictures) and 10 shapes per slide, the same as 5 slides, and the export of the
 // imported 50-slide document, all through a sermon store; then the same conversions by
 // sermon_convert as whole processes (start-up included, as a media team runs it). The decks are
-// written by our own writer into a scratch folder.
+// written by our own writer into a scratch folder. Last, a 48-slide deck as LibreOffice writes one
+// (with its masters, theme and styles), converted by sermon_convert and by LibreOffice itself.
 
 #include "bench_util.h"
 #include "core/sermon/pptx_export.h"
@@ -18,7 +19,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 using namespace veridane;
 using namespace veridane::pptx;
@@ -72,6 +75,63 @@ qint64 write_deck(const QString &path, int slides, const QList<QByteArray> &pict
     return picture_bytes;
 }
 
+// A private LibreOffice profile and a time-out, as the tests run it; false when soffice is missing
+// or fails.
+bool soffice(const QString &profile, const QStringList &arguments)
+{
+    const QString executable = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (executable.isEmpty())
+        return false;
+    QProcess process;
+    process.start(executable, QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                                          QStringLiteral("--headless"), QStringLiteral("--norestore")}
+                                  + arguments);
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return false;
+    }
+    process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The look fixture's pages repeated to 48, converted to PowerPoint by LibreOffice; empty when
+// LibreOffice is not installed.
+QString libreoffice_deck(const QString &scratch, const QString &profile)
+{
+    QFile source(QDir(test::test_data_dir()).filePath(QStringLiteral("pptx/src/deck_look.fodp")));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray fodp = source.readAll();
+    const qsizetype first = fodp.indexOf("<draw:page ");
+    const qsizetype end = fodp.lastIndexOf("</draw:page>") + qsizetype(sizeof("</draw:page>") - 1);
+    if (first < 0 || end <= first)
+        return {};
+    const QByteArray pages = fodp.mid(first, end - first);
+    const int per_copy = int(pages.count("<draw:page "));
+    QByteArray body;
+    for (int copied = 0; copied < 48; copied += per_copy) {
+        QByteArray copy = pages;
+        if (copied + per_copy > 48) {
+            // Only as many pages as the 48 still need.
+            qsizetype cut = 0;
+            for (int i = 0; i < 48 - copied; ++i)
+                cut = copy.indexOf("</draw:page>", cut) + qsizetype(sizeof("</draw:page>") - 1);
+            copy.truncate(cut);
+        }
+        body += copy;
+    }
+    const QString fodp_path = QDir(scratch).filePath(QStringLiteral("deck48.fodp"));
+    QFile out(fodp_path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(fodp.left(first) + body + fodp.mid(end)) < 0)
+        return {};
+    out.close();
+    if (!soffice(profile, {QStringLiteral("--convert-to"), QStringLiteral("pptx"), QStringLiteral("--outdir"), scratch, fodp_path}))
+        return {};
+    const QString pptx = QDir(scratch).filePath(QStringLiteral("deck48.pptx"));
+    return QFileInfo::exists(pptx) ? pptx : QString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -120,5 +180,20 @@ int main(int argc, char *argv[])
     bench::measure("sermon_convert 50-slide in.sermon out.pptx", 7, [&] { run({in_scratch("big.sermon"), in_scratch("again.pptx")}); });
     bench::measure("sermon_convert 5-slide in.sermon --png DIR", 7,
                    [&] { run({in_scratch("small.sermon"), QStringLiteral("--png"), in_scratch("pictures")}); });
+
+    // LibreOffice's own deck against LibreOffice's own conversion of it.
+    const QString profile = in_scratch("profile");
+    const QString deck48 = libreoffice_deck(scratch.path(), profile);
+    if (deck48.isEmpty()) {
+        std::printf("48-slide LibreOffice deck: soffice not available, left out\n");
+        return 0;
+    }
+    const bench::Result ours = bench::measure("sermon_convert 48-slide LibreOffice deck.pptx out.sermon", 7,
+                                              [&] { run({deck48, in_scratch("deck48.sermon")}); });
+    const bench::Result theirs = bench::measure("soffice --convert-to pdf of the same deck", 3, [&] {
+        soffice(profile, {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), in_scratch("pdf"), deck48});
+    });
+    std::printf("sermon_convert is %.1f times as fast as LibreOffice's conversion (budget: at least 10)\n",
+                theirs.median_ms / std::max(1e-9, ours.median_ms));
     return 0;
 }

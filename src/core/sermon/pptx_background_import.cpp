@@ -137,7 +137,11 @@ std::optional<QString> BackgroundImport::gradient_picture(const XmlNode *gradien
         key += u'|' + xml::attr(path, "path");
     for (const Stop &stop : gradient_stops(gradient, colors, placeholder))
         key += QStringLiteral("|%1@%2").arg(QString::number(stop.color.rgba(), 16)).arg(stop.position);
-    const QByteArray png = gradient_png(gradient, colors, placeholder, m_canvas);
+    if (const std::optional<QString> path = m_assets.saved(QStringLiteral("bg_"), key))
+        return path;
+    // Half the canvas: a gradient drawn at twice its size shows no steps, and it is made and
+    // written in a quarter of the time.
+    const QByteArray png = gradient_png(gradient, colors, placeholder, QSize((m_canvas.width() + 1) / 2, (m_canvas.height() + 1) / 2));
     if (png.isEmpty())
         return std::nullopt;
     return m_assets.save(QStringLiteral("bg_"), key, Picture{png, QStringLiteral("png")});

@@ -5,7 +5,8 @@
 // A slide's background as PowerPoint resolves it: the slide's own p:bg, else its layout's, else
 // its master's; each a picture, a solid colour, a pattern's foreground, a gradient or a reference
 // to one of the theme's background styles (p:bgRef), in the slide's colour map. A gradient is
-// drawn into a picture of the canvas size, so it shows as it does in PowerPoint. With no
+// drawn into a picture (half the canvas size, stretched over it), so it shows as it does in
+// PowerPoint; equal gradients share one picture. With no
 // background anywhere the slide is white, as PowerPoint and LibreOffice show it.
 
 #include "core/sermon/pptx_reader.h"

@@ -68,6 +68,12 @@ double bounded_scale(double scale)
 
 } // namespace
 
+std::optional<QString> AssetWriter::saved(const QString &prefix, const QString &part_key) const
+{
+    const auto it = m_saved.constFind(prefix + u'|' + part_key);
+    return it == m_saved.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
 // child space → slide space: slide = origin + (child − child_origin) × scale, per axis.
 struct SlideImporter::Frame
 {

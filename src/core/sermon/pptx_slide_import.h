@@ -51,6 +51,9 @@ public:
     // "assets/" + prefix + 12 hex digits + "." + extension. Throws RuntimeError when the file
     // cannot be written.
     QString save(const QString &prefix, const QString &part_key, const Picture &picture);
+    // The path a picture of the key was saved under, if it was: a picture made by the import
+    // itself (a gradient) is then not made again.
+    std::optional<QString> saved(const QString &prefix, const QString &part_key) const;
 
 private:
     QString m_assets_dir;

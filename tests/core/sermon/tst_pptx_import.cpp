@@ -273,15 +273,17 @@ void TestPptxImport::libreoffice_4x3_deck()
     QCOMPARE(file_bytes(asset(document, list.elements.at(0).content)),
              file_bytes(test::pptx_fixture(QStringLiteral("pictures/pic_cross.png"))));
     QCOMPARE(list.elements.size(), 4);
-    // Page 渐变: the gradient drawn into a picture of the canvas, from #203060 at the top to
-    // #A04080 at the bottom (Dusk, draw:angle 0: LibreOffice writes a:lin ang 90°).
+    // Page 渐变: the gradient drawn into a picture stretched over the canvas (at half its size),
+    // from #203060 at the top to #A04080 at the bottom (Dusk, draw:angle 0: LibreOffice writes
+    // a:lin ang 90°).
     const Background &gradient = document.slides.at(2).background;
     QCOMPARE(gradient.type, QStringLiteral("image"));
+    QCOMPARE(gradient.fit, QStringLiteral("stretch"));
     QVERIFY(gradient.value.startsWith(QStringLiteral("assets/bg_")) && gradient.value.endsWith(QStringLiteral(".png")));
     const QImage drawn(asset(document, gradient.value));
-    QCOMPARE(drawn.size(), QSize(1600, 1200));
-    QVERIFY(qAbs(drawn.pixelColor(800, 0).red() - 0x20) <= 2 && qAbs(drawn.pixelColor(800, 0).blue() - 0x60) <= 2);
-    QVERIFY(qAbs(drawn.pixelColor(800, 1199).red() - 0xA0) <= 2 && qAbs(drawn.pixelColor(800, 1199).blue() - 0x80) <= 2);
+    QCOMPARE(drawn.size(), QSize(800, 600));
+    QVERIFY(qAbs(drawn.pixelColor(400, 0).red() - 0x20) <= 2 && qAbs(drawn.pixelColor(400, 0).blue() - 0x60) <= 2);
+    QVERIFY(qAbs(drawn.pixelColor(400, 599).red() - 0xA0) <= 2 && qAbs(drawn.pixelColor(400, 599).blue() - 0x80) <= 2);
     QCOMPARE(document.import_skip_count, 0);
     QVERIFY(document.import_notes.isEmpty());
 }
