@@ -12,6 +12,10 @@
 #include "ui/display/preview_host.h"
 #include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
+#include "ui/main_window/operator_keys.h"
+#include "ui/main_window/projection_screens.h"
+#include "ui/main_window/scroll_mirror.h"
+#include "ui/main_window/second_translation_choice.h"
 #include "ui/navigation/navigation_panel.h"
 #include "ui/quick_search/search_line_edit.h"
 #include "ui/quick_search/search_widget.h"
@@ -27,7 +31,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLoggingCategory>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -59,10 +62,6 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     if (!geometry || !restoreGeometry(*geometry))
         resize(1200, 800);
 
-    const QString screen_name = settings.value(QStringLiteral("extension_screen_name")).toString().trimmed();
-    if (!screen_name.isEmpty())
-        m_remembered_screen = screen_name;
-
     // The session bar and the sermon button are styled by the sermon rules, which the application
     // stylesheet carries once they are registered. The editor sets the whole sheet on itself, so
     // the application's leaves out the rules only its widgets can match: every main-window widget
@@ -70,12 +69,13 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     install_sermon_stylesheet();
     qApp->setStyleSheet(build_stylesheet(theme, paths::styles_dir(), SermonRules::OutsideEditor));
 
+    m_second_translation =
+        std::make_unique<SecondTranslationChoice>(translation_folders(db.path(), config.data_dir()));
     _build_central();
+    _build_projection();
     _build_session();
     _build_toolbar();
-    _build_shortcuts();
-    qApp->installEventFilter(this);
-    m_event_filter_installed = true;
+    m_keys = std::make_unique<OperatorKeys>(*this);
 
     status_label = new QLabel(QStringLiteral("按回车键打开搜索"), this);
     status_label->setObjectName(QStringLiteral("statusLabel"));
@@ -86,22 +86,11 @@ MainWindow::MainWindow(AppConfig &config_, BibleDatabase &database, QWidget *par
     _open_second_translation_after_first_paint();
 
     QTimer::singleShot(0, this, &MainWindow::_run_deferred_step);
-
-    m_sync_timer.setInterval(16);
-    m_sync_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_sync_timer, &QTimer::timeout, this, [this] { _sync_extension_scroll(); });
-    connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::_on_screen_removed);
-    connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
-        // A new screen's geometry settles in the same turn; act once it has.
-        QTimer::singleShot(0, this, [this, guard = QPointer<QScreen>(screen)] { _output_screen_arrived(guard); });
-    });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::_on_focus_window_changed);
 }
 
 MainWindow::~MainWindow()
 {
-    if (m_event_filter_installed)
-        qApp->removeEventFilter(this);
+    m_keys->stop_filtering();
     // The session ends first: nothing it does may reach a projection window being deleted.
     m_session->set_presenter(nullptr);
     delete extension_window.data();
@@ -154,22 +143,21 @@ void MainWindow::_build_toolbar()
     toolbar->load_settings(settings);
     addToolBar(toolbar);
 
+    ProjectionScreens *screens = m_screens.get();
     connect(toolbar, &ToolBarWidget::scroll_speed_changed, this, &MainWindow::_on_scroll_speed_changed);
-    connect(toolbar, &ToolBarWidget::extend_toggled, this, &MainWindow::_toggle_extension);
-    connect(toolbar, &ToolBarWidget::prepare_extend_menu, this, &MainWindow::_fill_extend_screen_menu);
-    connect(toolbar, &ToolBarWidget::extend_screen_picked, this, &MainWindow::_on_extend_screen_picked);
+    connect(toolbar, &ToolBarWidget::extend_toggled, screens, &ProjectionScreens::toggle);
+    connect(toolbar, &ToolBarWidget::prepare_extend_menu, screens, &ProjectionScreens::fill_menu);
+    connect(toolbar, &ToolBarWidget::extend_screen_picked, screens, &ProjectionScreens::pick);
+    connect(screens, &ProjectionScreens::screen_choice_wanted, toolbar, &ToolBarWidget::popup_extend_screen_menu);
     connect(toolbar, &ToolBarWidget::settings_changed, this, &MainWindow::_on_settings_changed);
     connect(toolbar, &ToolBarWidget::theme_changed, this, &MainWindow::_on_theme_changed);
-    connect(toolbar, &ToolBarWidget::topmost_toggled, this, &MainWindow::_toggle_extension_topmost);
+    connect(toolbar, &ToolBarWidget::topmost_toggled, screens, &ProjectionScreens::set_topmost);
     connect(toolbar, &ToolBarWidget::clear_requested, this, &MainWindow::_clear_display);
     connect(toolbar, &ToolBarWidget::blackout_toggled, this, &MainWindow::_toggle_blackout);
     toolbar->set_headings_available(db.titles_table().has_value());
     toolbar->set_translation_catalog(
         [this] { return find_translations(translation_folders(db.path(), config.data_dir())); });
     connect(toolbar, &ToolBarWidget::update_check_requested, this, &MainWindow::update_check_requested);
-
-    connect(scripture_display, &ScriptureDisplay::scroll_changed, this,
-            [this](int value) { _sync_extension_scroll(value); });
     connect(scripture_display, &ScriptureDisplay::scroll_finished, this, [this] { toolbar->_set_speed(0); });
 }
 
@@ -214,8 +202,7 @@ void MainWindow::_load_selection(const ScriptureSelection &requested, bool reset
     {
         // The projection still shows the old text: mirroring the new preview's position onto it
         // would make it jump for a frame.
-        m_sync_guard = true;
-        const auto release = qScopeGuard([this] { m_sync_guard = false; });
+        const auto hold = m_scroll_mirror->hold();
         scripture_display->set_from_selection(selection, rows, reset_scroll);
         preview_host->set_empty(rows.isEmpty());
         if (restore_scroll_y) {
@@ -339,7 +326,7 @@ void MainWindow::_on_settings_changed(const DisplaySettings &changes)
         settings.insert(it.key(), it.value());
     _apply_settings(accepted);
     config.save_display_settings(accepted);
-    if (m_second_translation_file && accepted.contains(QStringLiteral("second_translation")))
+    if (m_second_translation->choice() && accepted.contains(QStringLiteral("second_translation")))
         _open_second_translation();
 }
 
@@ -370,8 +357,7 @@ void MainWindow::_on_theme_changed(const QString &name)
 
 void MainWindow::set_scripture_search_panel(QWidget *panel, std::function<void()> close)
 {
-    m_scripture_search_panel = panel;
-    m_close_scripture_search = std::move(close);
+    m_keys->set_fulltext_panel(panel, std::move(close));
 }
 
 void MainWindow::_show_search()
@@ -411,13 +397,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     Q_EMIT closing();
     config.save_window_state(saveGeometry());
-    if (m_event_filter_installed) {
-        qApp->removeEventFilter(this);
-        m_event_filter_installed = false;
-    }
+    m_keys->stop_filtering();
     if (extension_window)
         extension_window->hide();
-    m_sync_timer.stop();
+    m_scroll_mirror->stop();
     db.close();
     event->accept();
 }

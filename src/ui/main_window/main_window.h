@@ -4,41 +4,43 @@
 
 // The operator's window and the owner of the live state: the current passage and its rows, the
 // display settings, the theme and the projection window. Panels report through signals and this
-// window acts; its operations are split by concern over main_window*.cpp.
+// window acts. It composes: the work of each concern is done by a collaborator it owns (the
+// session, the output screens, the scroll mirror, the keyboard, the second translation), and its
+// operations, split by concern over main_window*.cpp, hand over to them.
 
 #include "core/display_settings.h"
 #include "core/bible_database.h"
 #include "core/scripture_selection.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSplitter>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QKeyEvent;
 class QMenu;
 class QPushButton;
-class QScreen;
 
 
 namespace veridane {
 
 class AppConfig;
 class ExtensionWindow;
-class SecondTranslation;
 class NavigationPanel;
+class OperatorKeys;
 class PresentationController;
 class PreviewHost;
 class ProjectionOutput;
+class ProjectionScreens;
 class ScriptureDisplay;
+class ScrollMirror;
 class SearchWidget;
+class SecondTranslation;
+class SecondTranslationChoice;
 class SermonEditorWindow;
 class SermonSession;
 class SessionBar;
@@ -97,15 +99,14 @@ public:
     void _show_search();
     void _close_search();
     bool deferred_step_done() const { return m_deferred_done; }
-    // The full-text search panel, made when it is first opened, and how it is closed.
+    // The full-text search panel, made when it is first opened, and how it is closed (Escape).
     void set_scripture_search_panel(QWidget *panel, std::function<void()> close);
-    QWidget *scripture_search_panel() const { return m_scripture_search_panel; }
 
     // --- the second translation (main_window_translation.cpp) ---
     // The translation chosen in the settings once it is open; null for none or when it failed.
-    SecondTranslation *second_translation() const { return m_second_translation.get(); }
+    SecondTranslation *second_translation() const;
     // The database file last opened or tried ("" for none); absent until then.
-    const std::optional<QString> &second_translation_choice() const { return m_second_translation_file; }
+    const std::optional<QString> &second_translation_choice() const;
     // Opens the chosen translation (once; again after the choice changed) and shows it with the
     // current passage; a failure is said in the status bar and the Chinese text goes on alone.
     void _open_second_translation();
@@ -117,6 +118,8 @@ public:
     void _attach_second_texts(const ScriptureSelection &selection, QList<VerseRow> &rows);
 
     // --- output screens and scroll mirroring (main_window_screens.cpp) ---
+    ProjectionScreens &screens() const { return *m_screens; }
+    ScrollMirror &scroll_mirror() const { return *m_scroll_mirror; }
     void _toggle_extension();
     bool _show_extension(bool allow_single_screen = false, std::optional<QString> preferred_name = std::nullopt);
     bool ensure_extension_visible(bool allow_single_screen = false);
@@ -126,16 +129,9 @@ public:
     void _toggle_extension_topmost(bool on);
     void _set_extension_scroll_sync(bool on);
     void _sync_extension_scroll(std::optional<int> value = std::nullopt);
-    std::optional<QString> remembered_screen_name() const { return m_remembered_screen; }
-    QTimer *scroll_sync_timer() { return &m_sync_timer; }
-    static QList<QScreen *> output_screens();
-    // The projection's screen went away (cable pulled): move to another output or close, and
-    // remember the screen so that the projection returns when it does.
-    void _projection_screen_lost(const QString &gone);
-    void _output_screen_arrived(QScreen *screen);
-    std::optional<QString> return_screen_name() const { return m_return_screen; }
 
     // --- keyboard (main_window_keys.cpp) ---
+    OperatorKeys &keys() const { return *m_keys; }
     void _toggle_scroll_pause();
     void _step_next_verse();
     void _step_prev_verse();
@@ -195,12 +191,11 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _build_central();
+    void _build_projection();
     void _build_toolbar();
-    void _build_shortcuts();
     void _build_session();
     void _run_deferred_step();
     void _on_search_triggered(const ScriptureSelection &selection);
@@ -209,46 +204,29 @@ private:
     void _on_history_opened(const ScriptureSelection &selection);
     void _on_scroll_speed_changed(int speed);
 
-    void _remember_screen(const QString &name);
-    void _place_extension_on_screen(QScreen *target, bool single);
-    void _reassert_geometry(QScreen *target, bool single, bool soft);
-    void _native_place(QScreen *target, bool single);
-    void _on_screen_removed(QScreen *screen);
-    void _on_focus_window_changed(QWindow *focus);
-    void _fit_preview();
+    ExtensionWindow *_make_extension_window(bool topmost);
+    void _on_projection_opened();
+    void _on_projection_closed(bool hidden);
 
     void _on_sermon_wanted();
     void _on_scripture_shown();
     bool _editor_visible() const;
     void _refit_session_chrome();
 
-    bool _handle_enter_key();
-    bool _handle_escape_key();
-    bool _keep_key_in_field(QKeyEvent *event);
-    bool _leave_text_field();
-    void _reactivate_after_modal(QWidget *dialog);
-    bool _sermon_editor_text_focus() const;
     void _replace_selection_keeping_text(const ScriptureSelection &selection);
     void _step_verse(VerseStep step);
 
     int m_last_speed = 3;
     int m_load_generation = 0;
-    std::optional<QString> m_remembered_screen;
-    std::optional<QString> m_return_screen; // lost by unplugging, not by the operator's choice
-    bool m_sync_guard = false;
     bool m_deferred_done = false;
-    bool m_event_filter_installed = false;
-    QTimer m_sync_timer;
-    QElapsedTimer m_keep_keyboard_until; // started when the projection is shown over the operator's window
-    QList<QKeySequence> m_guarded_keys; // digit keys a focused field keeps from the window's shortcuts
     QPointer<SermonEditorWindow> m_sermon_editor;
-    QPointer<QWidget> m_scripture_search_panel;
-    std::function<void()> m_close_scripture_search;
+    std::unique_ptr<SecondTranslationChoice> m_second_translation;
     // Declared in this order: the session refers to the projection output, so it goes first.
     std::unique_ptr<ProjectionOutput> m_projection_output;
     std::unique_ptr<SermonSession> m_session;
-    std::unique_ptr<SecondTranslation> m_second_translation;
-    std::optional<QString> m_second_translation_file; // the choice last opened (or tried)
+    std::unique_ptr<ScrollMirror> m_scroll_mirror;
+    std::unique_ptr<ProjectionScreens> m_screens;
+    std::unique_ptr<OperatorKeys> m_keys;
 };
 
 } // namespace veridane

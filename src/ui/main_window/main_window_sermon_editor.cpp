@@ -128,7 +128,7 @@ void MainWindow::_on_sermon_editor_closed()
         sermon_button->setChecked(false);
     }
     preview_host->show();
-    QTimer::singleShot(0, this, [this] { _fit_preview(); });
+    QTimer::singleShot(0, this, [this] { preview_host->_fit_view(); });
     _update_mode_badge();
 }
 

@@ -4,33 +4,22 @@
 // when the settings choose another, paired with every passage loaded, named in the footer.
 #include "ui/main_window/main_window.h"
 
-#include "core/app_config.h"
-#include "core/errors.h"
 #include "core/second_translation.h"
 #include "ui/display/extension_window.h"
-#include "ui/display/preview_host.h"
-#include "ui/display/scripture_body.h"
 #include "ui/display/scripture_display.h"
+#include "ui/main_window/second_translation_choice.h"
 
 #include <QEvent>
-#include <QLoggingCategory>
 #include <QStatusBar>
 #include <QTimer>
 
 #include <functional>
-
-Q_DECLARE_LOGGING_CATEGORY(lcMainWindow)
 
 namespace veridane {
 
 namespace {
 
 constexpr int MESSAGE_MS = 8000;
-
-QString chosen_file(const DisplaySettings &settings)
-{
-    return settings.value(QStringLiteral("second_translation")).toString().trimmed();
-}
 
 // Waits for the first paint of the watched widget, then lets the window open the translation in
 // the next turn of the event loop, and goes away.
@@ -59,33 +48,30 @@ private:
 
 } // namespace
 
+SecondTranslation *MainWindow::second_translation() const
+{
+    return m_second_translation->translation();
+}
+
+const std::optional<QString> &MainWindow::second_translation_choice() const
+{
+    return m_second_translation->choice();
+}
+
 void MainWindow::_open_second_translation_after_first_paint()
 {
     new FirstPaintThen(this, [this] {
-        if (!m_second_translation_file)
+        if (!m_second_translation->choice())
             _open_second_translation();
     });
 }
 
 void MainWindow::_open_second_translation()
 {
-    const QString file = chosen_file(settings);
-    if (m_second_translation_file == file)
+    if (!m_second_translation->choose(settings.value(QStringLiteral("second_translation")).toString().trimmed()))
         return;
-    m_second_translation_file = file;
-    m_second_translation.reset();
-    if (!file.isEmpty()) {
-        const TranslationEntry entry =
-            locate_translation(file, translation_folders(db.path(), config.data_dir()));
-        try {
-            if (!entry.usable())
-                throw RuntimeError(entry.error);
-            m_second_translation = std::make_unique<SecondTranslation>(entry.path);
-        } catch (const Error &error) {
-            qCWarning(lcMainWindow).noquote() << "second translation not shown:" << error.message();
-            statusBar()->showMessage(error.message(), MESSAGE_MS);
-        }
-    }
+    if (!m_second_translation->error().isEmpty())
+        statusBar()->showMessage(m_second_translation->error(), MESSAGE_MS);
     const QString credit = _translation_credit();
     scripture_display->set_translation_credit(credit);
     if (extension_window)
@@ -102,16 +88,15 @@ void MainWindow::_open_second_translation()
 
 QString MainWindow::_translation_credit() const
 {
-    return m_second_translation ? m_second_translation->credit() : QString();
+    return m_second_translation->credit();
 }
 
 void MainWindow::_attach_second_texts(const ScriptureSelection &selection, QList<VerseRow> &rows)
 {
     // A passage loaded before the first paint was seen opens the translation now.
-    if (!m_second_translation_file)
+    if (!m_second_translation->choice())
         _open_second_translation();
-    if (m_second_translation)
-        m_second_translation->attach(db, selection.book(), rows);
+    m_second_translation->attach(db, selection.book(), rows);
 }
 
 } // namespace veridane

@@ -14,6 +14,7 @@
 #include "ui/display/scripture_render.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/main_window/projection_screens.h"
 #include "ui/navigation/navigation_panel.h"
 #include "ui/toolbar/tool_bar_widget.h"
 
@@ -302,11 +303,11 @@ private Q_SLOTS:
         QScreen *proj = window.extension_window->windowHandle()->screen();
         QCOMPARE(proj->name(), QStringLiteral("PROJ"));
 
-        window._projection_screen_lost(QStringLiteral("PROJ"));
+        window.screens().screen_lost(QStringLiteral("PROJ"));
         QVERIFY(!window.extension_window->isVisible());
         QCOMPARE(window.status_text(), QStringLiteral("扩展显示已关闭"));
 
-        window._output_screen_arrived(proj);
+        window.screens().screen_arrived(proj);
         QTRY_VERIFY(window.extension_window->isVisible());
         QCOMPARE(window.extension_window->windowHandle()->screen()->name(), QStringLiteral("PROJ"));
         QCOMPARE(window.status_text(), QStringLiteral("扩展屏已重新连接，投影已恢复"));
@@ -320,12 +321,12 @@ private Q_SLOTS:
     {
         MainWindow &window = open_with_projection();
         QScreen *proj = window.extension_window->windowHandle()->screen();
-        window._projection_screen_lost(QStringLiteral("PROJ"));
+        window.screens().screen_lost(QStringLiteral("PROJ"));
         // The operator opens and closes it again in between: that close is the operator's.
         window._show_extension();
         QTRY_VERIFY(window.extension_window->isVisible());
         window._close_extension();
-        window._output_screen_arrived(proj);
+        window.screens().screen_arrived(proj);
         QCoreApplication::processEvents();
         QVERIFY(!window.extension_window->isVisible());
 
@@ -334,7 +335,7 @@ private Q_SLOTS:
         window.scripture_display->setFocus();
         QTest::keyClick(&window, Qt::Key_F12);
         QVERIFY(!window.extension_window->isVisible());
-        window._output_screen_arrived(proj);
+        window.screens().screen_arrived(proj);
         QCoreApplication::processEvents();
         QVERIFY(!window.extension_window->isVisible());
     }
@@ -343,8 +344,8 @@ private Q_SLOTS:
     void another_screen_does_not_reopen()
     {
         MainWindow &window = open_with_projection();
-        window._projection_screen_lost(QStringLiteral("PROJ"));
-        window._output_screen_arrived(QGuiApplication::primaryScreen());
+        window.screens().screen_lost(QStringLiteral("PROJ"));
+        window.screens().screen_arrived(QGuiApplication::primaryScreen());
         QCoreApplication::processEvents();
         QVERIFY(!window.extension_window->isVisible());
     }

@@ -10,6 +10,8 @@
 #include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/main_window/projection_screens.h"
+#include "ui/main_window/scroll_mirror.h"
 #include "ui/quick_search/search_widget.h"
 #include "ui/toolbar/tool_bar_widget.h"
 
@@ -85,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(projection->isFullScreen());
         QTRY_COMPARE(projection->windowOpacity(), 1.0);
         QCOMPARE(window.status_text(), QStringLiteral("扩展显示: 扩展屏 1  1920×1080，预览已按副屏等比缩放"));
-        QCOMPARE(window.remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
+        QCOMPARE(window.screens().remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
         QCOMPARE(window.config.load_display_settings().value(QStringLiteral("extension_screen_name")).toString(),
                  QStringLiteral("PROJ"));
         // The preview takes the projector's aspect and the same layout.
@@ -94,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(projection->scripture_display()->verses().size(), 176);
         QCOMPARE(projection->scripture_display()->text_display()->content_height(),
                  window.scripture_display->text_display()->content_height());
-        QVERIFY(window.scroll_sync_timer()->isActive());
+        QVERIFY(window.scroll_mirror().timer()->isActive());
         test::save_snapshot(&window, QStringLiteral("main_window_projecting"));
         test::save_snapshot(projection, QStringLiteral("projection_window"));
 
@@ -108,7 +110,7 @@ private Q_SLOTS:
         QTest::keyClick(&window, Qt::Key_Escape);
         QVERIFY(!projection->isVisible());
         QCOMPARE(window.status_text(), QStringLiteral("扩展显示已关闭"));
-        QVERIFY(!window.scroll_sync_timer()->isActive());
+        QVERIFY(!window.scroll_mirror().timer()->isActive());
         QTest::keyClick(&window, Qt::Key_F12);
         QCOMPARE(window.extension_window.data(), projection);
         QVERIFY(projection->isVisible());
@@ -202,11 +204,11 @@ private Q_SLOTS:
             QTest::keyClick(&window, Qt::Key_F12);
         QVERIFY(window.extension_window);
         QVERIFY(window.extension_window->isVisible());
-        QCOMPARE(window.scroll_sync_timer()->isActive(), true);
+        QCOMPARE(window.scroll_mirror().timer()->isActive(), true);
         QTest::keyClick(&window, Qt::Key_F12);
         QTest::qWait(20);
         QVERIFY(!window.extension_window->isVisible());
-        QVERIFY(!window.scroll_sync_timer()->isActive());
+        QVERIFY(!window.scroll_mirror().timer()->isActive());
     }
 
     void stay_on_top_switch_is_kept()
@@ -248,7 +250,7 @@ private Q_SLOTS:
         restarted._on_extend_screen_picked(QStringLiteral("PROJ"));
         QVERIFY(restarted.extension_window && restarted.extension_window->isVisible());
         QCOMPARE(restarted.extension_window->screen()->name(), QStringLiteral("PROJ"));
-        QCOMPARE(restarted.remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
+        QCOMPARE(restarted.screens().remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
         // Picking the other while open moves it.
         restarted._on_extend_screen_picked(QStringLiteral("SIDE"));
         QCOMPARE(restarted.extension_window->geometry(), QRect(3200, 0, 1024, 768));

@@ -9,6 +9,7 @@
 #include "ui/display/scripture_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_fixture.h"
+#include "ui/main_window/projection_screens.h"
 #include "ui/sermon/editor/sermon_editor_window.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen_names().size(), 2);
         QTRY_VERIFY(window.extension_window->isVisible());
         QTRY_COMPARE(window.extension_window->windowHandle()->screen()->name(), QStringLiteral("PROJ"));
-        QCOMPARE(window.remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
+        QCOMPARE(window.screens().remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
     }
 
     // The projector's cable is pulled and plugged back: the projection comes back by itself, on
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QTRY_COMPARE(window.extension_window->windowHandle()->screen()->name(), QStringLiteral("SIDE"));
         QTRY_COMPARE(window.extension_window->geometry(), QRect(2400, 480, 800, 600));
         // The remembered screen is still the projector, for when it comes back.
-        QCOMPARE(window.remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
+        QCOMPARE(window.screens().remembered_screen_name(), std::optional<QString>(QStringLiteral("PROJ")));
     }
 };
 
